@@ -1,0 +1,83 @@
+#include "app/command_line.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace gb {
+
+const char* const kUsage =
+    "usage: gridblast [--headless] [--scene NAME | --level FILE.tmj] [--prefs FILE]\n"
+    "                 [--lang CODE] [--seed N] [--script FILE] [--seconds T]\n"
+    "                 [--dump FILE|-] [--screenshot FILE.png]\n"
+    "\n"
+    "  --headless          no window and no audio device; 60 frames per game second\n"
+    "  --scene NAME        start at a registered scene (default: the first)\n"
+    "  --level FILE.tmj    build a level scene from a map file\n"
+    "  --prefs FILE        use this preference store instead of the user's\n"
+    "  --lang CODE         stand in for the device language (en, ru, tr, de, ...)\n"
+    "  --seed N            seed the shared random generator\n"
+    "  --script FILE       play an input script (at T stick N H V | key NAME | click PATH)\n"
+    "  --seconds T         stop after T seconds\n"
+    "  --dump FILE|-       write the state as JSON at the end\n"
+    "  --screenshot FILE   write the last frame as PNG\n";
+
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+  Options options;
+  auto fail = [&error](const std::string& message) {
+    error = "gridblast: " + message;
+    return std::nullopt;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = "gridblast: " + arg + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string text;
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--scene") {
+      if (!value(options.scene)) return std::nullopt;
+    } else if (arg == "--level") {
+      if (!value(options.level)) return std::nullopt;
+    } else if (arg == "--prefs") {
+      if (!value(options.prefs)) return std::nullopt;
+    } else if (arg == "--lang") {
+      if (!value(options.lang)) return std::nullopt;
+    } else if (arg == "--script") {
+      if (!value(options.script)) return std::nullopt;
+    } else if (arg == "--dump") {
+      if (!value(options.dump)) return std::nullopt;
+    } else if (arg == "--screenshot") {
+      if (!value(options.screenshot)) return std::nullopt;
+    } else if (arg == "--seed") {
+      if (!value(text)) return std::nullopt;
+      std::istringstream in(text);
+      uint64_t seed = 0;
+      in >> seed;
+      if (in.fail() || !in.eof() || text[0] == '-') return fail("--seed: \"" + text + "\" is not a whole number 0 or more");
+      options.seed = seed;
+    } else if (arg == "--seconds") {
+      if (!value(text)) return std::nullopt;
+      std::istringstream in(text);
+      in.imbue(std::locale::classic());
+      double seconds = 0.0;
+      in >> seconds;
+      if (in.fail() || !in.eof() || !std::isfinite(seconds) || seconds < 0.0)
+        return fail("--seconds: \"" + text + "\" is not a number of seconds (0 or more)");
+      options.seconds = seconds;
+    } else {
+      return fail("unknown argument \"" + arg + "\" (see --help)");
+    }
+  }
+  if (!options.scene.empty() && !options.level.empty()) return fail("--scene and --level cannot be given together");
+  return options;
+}
+
+}  // namespace gb

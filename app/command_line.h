@@ -1,0 +1,34 @@
+#pragma once
+// The command line of the gridblast binary:
+//
+//   gridblast [--headless] [--scene NAME | --level FILE.tmj] [--prefs FILE]
+//             [--lang CODE] [--seed N] [--script FILE] [--seconds T]
+//             [--dump FILE|-] [--screenshot FILE.png]
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gb {
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  std::string scene;       // a registered scene; empty: the first of the build order
+  std::string level;       // a map file to build a level scene from
+  std::string prefs;       // store file; empty: the one in the user's data folder
+  std::string lang;        // stands in for the device language
+  std::optional<uint64_t> seed;
+  std::string script;
+  std::optional<double> seconds;
+  std::string dump;        // file, or "-" for standard output
+  std::string screenshot;  // PNG file
+};
+
+// Parses argv; on a fault returns nothing and sets error to one line.
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+extern const char* const kUsage;
+
+}  // namespace gb

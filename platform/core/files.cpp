@@ -1,0 +1,58 @@
+#include "platform/core/files.h"
+
+#include <cstdlib>
+
+#include <SDL.h>
+
+namespace gb {
+
+bool ReadFile(const std::string& path, std::string& contents, std::string& error) {
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) {
+    error = "cannot open " + path + ": " + SDL_GetError();
+    return false;
+  }
+  contents.clear();
+  char buffer[16384];
+  size_t got = 0;
+  while ((got = SDL_RWread(file, buffer, 1, sizeof buffer)) > 0) contents.append(buffer, got);
+  SDL_RWclose(file);
+  return true;
+}
+
+namespace {
+
+bool IsDirectoryWithMarker(const std::string& dir) {
+  // The asset folder always holds the generated art index.
+  SDL_RWops* probe = SDL_RWFromFile((dir + "/art/atlas.json").c_str(), "rb");
+  if (!probe) return false;
+  SDL_RWclose(probe);
+  return true;
+}
+
+std::string FindAssetRoot() {
+  if (const char* env = std::getenv("GRIDBLAST_ASSETS"); env && *env) return env;
+  if (char* base = SDL_GetBasePath()) {
+    const std::string dir = base;
+    SDL_free(base);
+    for (const std::string& candidate : {dir + "assets", dir + "../assets"}) {
+      if (IsDirectoryWithMarker(candidate)) return candidate;
+    }
+  }
+#ifdef GRIDBLAST_BUILD_ASSET_DIR
+  return GRIDBLAST_BUILD_ASSET_DIR;
+#else
+  return "assets";
+#endif
+}
+
+}  // namespace
+
+const std::string& AssetRoot() {
+  static const std::string root = FindAssetRoot();
+  return root;
+}
+
+std::string AssetPath(const std::string& relative) { return AssetRoot() + "/" + relative; }
+
+}  // namespace gb

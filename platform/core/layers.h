@@ -1,0 +1,46 @@
+#pragma once
+// Named physics layers. Layer numbers 0..31; names are a project setting.
+
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/core/fields.h"
+
+namespace gb {
+
+class LayerTable {
+ public:
+  static constexpr int kCount = 32;
+  LayerTable() { names_[0] = "Default"; }
+  void SetName(int layer, std::string name) { names_.at(static_cast<size_t>(layer)) = std::move(name); }
+  const std::string& NameOf(int layer) const;
+  int NumberOf(std::string_view name) const;  // -1 when no layer has that name
+
+ private:
+  std::array<std::string, kCount> names_;
+};
+
+// A set of layers as a bit mask.
+struct LayerMask {
+  uint32_t value = 0;
+
+  bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value & (1u << layer)) != 0; }
+  friend bool operator==(LayerMask a, LayerMask b) = default;
+
+  static int NameToLayer(std::string_view name);
+  static std::string LayerToName(int layer);
+  // The mask of the named layers; unknown names add nothing.
+  static LayerMask GetMask(std::initializer_list<std::string_view> names);
+  static LayerMask Everything() { return {~0u}; }
+};
+
+// In the dump and in maps a mask is a list of layer names.
+template <>
+struct FieldCodec<LayerMask> {
+  static Json ToJson(const LayerMask& mask);
+  static std::string FromJson(const Json& j, LayerMask& mask);
+};
+
+}  // namespace gb

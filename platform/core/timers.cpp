@@ -1,0 +1,41 @@
+#include "platform/core/timers.h"
+
+#include "platform/core/handle.h"
+
+namespace gb {
+
+void TimerQueue::Add(SlotId owner, std::function<void()> action, double deadline, double period) {
+  timers_.emplace(Key{deadline, nextOrder_++}, Timer{owner, std::move(action), period});
+}
+
+void TimerQueue::CancelFor(SlotId owner) {
+  for (auto it = timers_.begin(); it != timers_.end();) {
+    it = it->second.owner == owner ? timers_.erase(it) : std::next(it);
+  }
+}
+
+bool TimerQueue::HasTimersFor(SlotId owner) const {
+  for (const auto& [key, timer] : timers_) {
+    if (timer.owner == owner) return true;
+  }
+  return false;
+}
+
+void TimerQueue::FireDue(double now) {
+  while (!timers_.empty() && timers_.begin()->first.first <= now) {
+    auto node = timers_.extract(timers_.begin());
+    Timer& timer = node.mapped();
+    if (!detail::ResolveComponent(timer.owner)) continue;  // its component is gone
+    if (timer.period > 0.0) {
+      // Re-arm before calling, so the callback may cancel it.
+      const double next = node.key().first + timer.period;
+      auto action = timer.action;
+      timers_.emplace(Key{next, nextOrder_++}, std::move(timer));
+      action();
+    } else {
+      timer.action();
+    }
+  }
+}
+
+}  // namespace gb

@@ -1,0 +1,11 @@
+#pragma once
+// Project-wide settings every run applies before its first scene: the named
+// physics layers (and, with physics, which layers collide).
+
+namespace gb {
+
+class Engine;
+
+void ApplyProjectSettings(Engine& engine);
+
+}  // namespace gb

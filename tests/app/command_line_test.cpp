@@ -1,0 +1,50 @@
+// The command line: every option, and one clear line for each fault.
+
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+
+namespace gb {
+namespace {
+
+TEST(CommandLine, ReadsEveryOption) {
+  std::string error;
+  const auto options = ParseCommandLine({"--headless", "--level", "maps/a.tmj", "--prefs", "p.db", "--lang", "tr",
+                                         "--seed", "42", "--script", "s.txt", "--seconds", "2.5", "--dump", "-",
+                                         "--screenshot", "shot.png"},
+                                        error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_TRUE(options->headless);
+  EXPECT_EQ(options->level, "maps/a.tmj");
+  EXPECT_EQ(options->prefs, "p.db");
+  EXPECT_EQ(options->lang, "tr");
+  EXPECT_EQ(options->seed, 42u);
+  EXPECT_EQ(options->script, "s.txt");
+  EXPECT_DOUBLE_EQ(*options->seconds, 2.5);
+  EXPECT_EQ(options->dump, "-");
+  EXPECT_EQ(options->screenshot, "shot.png");
+}
+
+TEST(CommandLine, FaultsSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{"--fly"}, "gridblast: unknown argument \"--fly\" (see --help)"},
+      {{"--scene"}, "gridblast: --scene needs a value"},
+      {{"--seconds", "ten"}, "gridblast: --seconds: \"ten\" is not a number of seconds (0 or more)"},
+      {{"--seconds", "-1"}, "gridblast: --seconds: \"-1\" is not a number of seconds (0 or more)"},
+      {{"--seed", "-3"}, "gridblast: --seed: \"-3\" is not a whole number 0 or more"},
+      {{"--seed", "4x"}, "gridblast: --seed: \"4x\" is not a whole number 0 or more"},
+      {{"--scene", "Menu", "--level", "a.tmj"}, "gridblast: --scene and --level cannot be given together"},
+  };
+  for (const Case& test : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(test.args, error));
+    EXPECT_EQ(error, test.error);
+  }
+}
+
+}  // namespace
+}  // namespace gb

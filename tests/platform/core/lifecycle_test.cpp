@@ -1,0 +1,177 @@
+// The order of component steps, proved with probes that record every step.
+
+#include <functional>
+
+#include "tests/support/engine_fixture.h"
+
+namespace gb::testing {
+namespace {
+
+using Steps = std::vector<std::string>;
+
+// The steps of one object's probe.
+Steps Only(const Steps& steps, const std::string& label) {
+  Steps mine;
+  for (const std::string& s : steps) {
+    if (s.rfind(label + ":", 0) == 0) mine.push_back(s);
+  }
+  return mine;
+}
+
+// The scene of every case: A active; B inactive at load; C active with its
+// probe disabled; P active with an active child Q.
+class LifecycleTest : public EngineTest {
+ public:
+  void Build() {
+    LoadScene("Lifecycle", [this] {
+      a = engine.CreateObject("A");
+      probeA = AddProbe(a, steps, "A");
+      b = engine.CreateObject("B");
+      probeB = AddProbe(b, steps, "B");
+      b->SetActive(false);
+      c = engine.CreateObject("C");
+      probeC = AddProbe(c, steps, "C");
+      probeC->SetEnabled(false);
+      p = engine.CreateObject("P");
+      AddProbe(p, steps, "P");
+      q = engine.CreateObject("Q", p);
+      AddProbe(q, steps, "Q");
+    });
+  }
+
+  GameObject *a = nullptr, *b = nullptr, *c = nullptr, *p = nullptr, *q = nullptr;
+  Probe *probeA = nullptr, *probeB = nullptr, *probeC = nullptr;
+};
+
+TEST_F(LifecycleTest, LoadRunsEveryCreationBeforeAnyStartThenFixedAndFrameSteps) {
+  Build();
+  EXPECT_EQ(steps, (Steps{"A:Awake", "A:OnEnable", "C:Awake", "P:Awake", "P:OnEnable", "Q:Awake", "Q:OnEnable"}));
+  steps.clear();
+  Frames(1, 0.02);  // one fixed step
+  EXPECT_EQ(steps, (Steps{"A:Start", "P:Start", "Q:Start", "A:FixedUpdate", "P:FixedUpdate", "Q:FixedUpdate",
+                          "A:Update", "P:Update", "Q:Update"}));
+}
+
+struct ChangeCase {
+  const char* name;
+  std::function<void(LifecycleTest&)> change;
+  Steps expected;  // steps recorded by the change itself
+};
+
+TEST_F(LifecycleTest, StateChangesRunEnableAndDisableOnlyWhenTheStateChanges) {
+  const std::vector<ChangeCase> cases = {
+      {"disable", [](LifecycleTest& t) { t.probeA->SetEnabled(false); }, {"A:OnDisable"}},
+      {"disable twice", [](LifecycleTest& t) { t.probeA->SetEnabled(false); t.probeA->SetEnabled(false); },
+       {"A:OnDisable"}},
+      {"enable an enabled one", [](LifecycleTest& t) { t.probeA->SetEnabled(true); }, {}},
+      {"disable and enable again", [](LifecycleTest& t) { t.probeA->SetEnabled(false); t.probeA->SetEnabled(true); },
+       {"A:OnDisable", "A:OnEnable"}},
+      {"enable a component of an inactive object", [](LifecycleTest& t) { t.probeB->SetEnabled(false); t.probeB->SetEnabled(true); },
+       {}},
+      {"first activation creates", [](LifecycleTest& t) { t.b->SetActive(true); }, {"B:Awake", "B:OnEnable"}},
+      {"activation keeps a disabled component off", [](LifecycleTest& t) { t.c->SetActive(false); t.c->SetActive(true); },
+       {}},
+      {"deactivating a parent disables its child", [](LifecycleTest& t) { t.p->SetActive(false); },
+       {"P:OnDisable", "Q:OnDisable"}},
+      {"deactivating an inactive child's parent", [](LifecycleTest& t) { t.q->SetActive(false); t.p->SetActive(false); },
+       {"Q:OnDisable", "P:OnDisable"}},
+      {"destroy now", [](LifecycleTest& t) { t.engine.DestroyImmediate(t.p); },
+       {"P:OnDisable", "Q:OnDisable", "P:OnDestroy", "Q:OnDestroy"}},
+      {"destroy an object never active", [](LifecycleTest& t) { t.engine.DestroyImmediate(t.b); }, {}},
+  };
+  for (const ChangeCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    Build();
+    Frames(1);
+    steps.clear();
+    test.change(*this);
+    EXPECT_EQ(steps, test.expected);
+  }
+}
+
+TEST_F(LifecycleTest, DisabledComponentsGetNoFrameOrPhysicsStepsAndStartWhenFirstEnabled) {
+  Build();
+  Frames(1);
+  steps.clear();
+  probeA->SetEnabled(false);
+  Frames(2, 0.02);
+  EXPECT_EQ(Only(steps, "A"), (Steps{"A:OnDisable"}));
+  steps.clear();
+  probeC->SetEnabled(true);
+  Frames(1, 0.02);
+  EXPECT_EQ(Only(steps, "C"), (Steps{"C:OnEnable", "C:Start", "C:FixedUpdate", "C:Update"}));
+}
+
+TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrame) {
+  Build();
+  Frames(1);
+  steps.clear();
+  engine.Destroy(a);
+  EXPECT_TRUE(ObjectRef(a));
+  Frames(1, 0.02);
+  EXPECT_EQ(Only(steps, "A"), (Steps{"A:FixedUpdate", "A:Update", "A:OnDisable", "A:OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, InstantiatedCopiesAreCreatedAtOnceAndStartNextFrame) {
+  Build();
+  Frames(1);
+  steps.clear();
+  Prefab prefab("Copy", [this] {
+    GameObject* root = engine.CreateObject("Copy");
+    AddProbe(root, steps, "Copy");
+    root->transform.SetLocalRotation(30.0f);
+    return root;
+  });
+  GameObject* copy = engine.Instantiate(prefab, {2.0f, 3.0f, 0.0f});
+  EXPECT_EQ(steps, (Steps{"Copy:Awake", "Copy:OnEnable"}));
+  EXPECT_EQ(copy->transform.position(), Vector3(2.0f, 3.0f, 0.0f));
+  EXPECT_EQ(copy->transform.rotation(), 0.0f);
+  GameObject* second = engine.Instantiate(prefab, {});
+  EXPECT_NE(second, copy);
+  steps.clear();
+  Frames(1, 0.02);
+  EXPECT_EQ(Only(steps, "Copy"), (Steps{"Copy:Start", "Copy:Start", "Copy:FixedUpdate", "Copy:FixedUpdate",
+                                        "Copy:Update", "Copy:Update"}));
+}
+
+TEST_F(LifecycleTest, ContactsReachDisabledComponentsButNotInactiveObjects) {
+  Build();
+  Frames(1);
+  steps.clear();
+  probeC->SetEnabled(false);
+  const Contact2D other{a, probeA};
+  engine.SendContact(*c, Engine::ContactKind::kTriggerEnter, other);
+  engine.SendContact(*c, Engine::ContactKind::kCollisionEnter, other);
+  engine.SendContact(*c, Engine::ContactKind::kTriggerExit, other);
+  engine.SendContact(*b, Engine::ContactKind::kTriggerEnter, other);
+  EXPECT_EQ(steps, (Steps{"C:OnTriggerEnter2D", "C:OnCollisionEnter2D", "C:OnTriggerExit2D"}));
+}
+
+TEST_F(LifecycleTest, LookupsFollowTheHierarchyAndSkipInactiveObjects) {
+  Build();
+  GameObject* r = engine.CreateObject("R", q);
+  Probe* probeR = AddProbe(r, steps, "R");
+  EXPECT_EQ(p->GetComponentsInChildren<Probe>(), (std::vector<Probe*>{p->GetComponent<Probe>(), q->GetComponent<Probe>(), probeR}));
+  q->SetActive(false);
+  EXPECT_EQ(p->GetComponentsInChildren<Probe>(), (std::vector<Probe*>{p->GetComponent<Probe>()}));
+  EXPECT_EQ(p->GetComponentsInChildren<Probe>(true).size(), 3u);
+  EXPECT_EQ(engine.FindByPath("P/Q/R"), r);
+  EXPECT_EQ(engine.FindByPath("P/R"), nullptr);
+  EXPECT_EQ(engine.FindObjectOfType<Probe>(), probeA);
+  a->SetActive(false);
+  EXPECT_EQ(engine.FindObjectOfType<Probe>(), probeC);  // disabled, but on an active object
+}
+
+TEST_F(LifecycleTest, ChildrenMoveAndTurnWithTheirParent) {
+  Build();
+  p->transform.SetPosition({1.0f, 1.0f, 0.0f});
+  q->transform.SetLocalPosition({1.0f, 0.0f, 0.0f});
+  p->transform.SetRotation(90.0f);
+  EXPECT_EQ(q->transform.position(), Vector3(1.0f, 2.0f, 0.0f));
+  EXPECT_FLOAT_EQ(q->transform.rotation(), 90.0f);
+  q->transform.SetPosition({0.0f, 1.0f, 0.0f});
+  EXPECT_EQ(q->transform.localPosition(), Vector3(0.0f, 1.0f, 0.0f));
+}
+
+}  // namespace
+}  // namespace gb::testing
