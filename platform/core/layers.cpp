@@ -31,6 +31,15 @@ LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
   return mask;
 }
 
+LayerMask LayerMask::GetMask(const std::vector<std::string>& names) {
+  LayerMask mask;
+  for (const std::string& name : names) {
+    const int layer = NameToLayer(name);
+    if (layer >= 0) mask.value |= 1u << layer;
+  }
+  return mask;
+}
+
 Json FieldCodec<LayerMask>::ToJson(const LayerMask& mask) {
   Json names = Json::array();
   for (int i = 0; i < LayerTable::kCount; ++i) {

@@ -1,10 +1,12 @@
 #pragma once
-// Named physics layers. Layer numbers 0..31; names are a project setting.
+// Named physics layers. Layer numbers 0..15 (the physics filters by 16 bits);
+// names are a project setting.
 
 #include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/fields.h"
 
@@ -12,7 +14,7 @@ namespace gb {
 
 class LayerTable {
  public:
-  static constexpr int kCount = 32;
+  static constexpr int kCount = 16;
   LayerTable() { names_[0] = "Default"; }
   void SetName(int layer, std::string name) { names_.at(static_cast<size_t>(layer)) = std::move(name); }
   const std::string& NameOf(int layer) const;
@@ -26,14 +28,15 @@ class LayerTable {
 struct LayerMask {
   uint32_t value = 0;
 
-  bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value & (1u << layer)) != 0; }
+  bool Contains(int layer) const { return layer >= 0 && layer < LayerTable::kCount && (value & (1u << layer)) != 0; }
   friend bool operator==(LayerMask a, LayerMask b) = default;
 
   static int NameToLayer(std::string_view name);
   static std::string LayerToName(int layer);
   // The mask of the named layers; unknown names add nothing.
   static LayerMask GetMask(std::initializer_list<std::string_view> names);
-  static LayerMask Everything() { return {~0u}; }
+  static LayerMask GetMask(const std::vector<std::string>& names);
+  static LayerMask Everything() { return {(1u << LayerTable::kCount) - 1}; }
 };
 
 // In the dump and in maps a mask is a list of layer names.

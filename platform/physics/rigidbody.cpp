@@ -1,0 +1,66 @@
+#include "platform/physics/rigidbody.h"
+
+#include <box2d/box2d.h>
+
+#include "platform/physics/physics_world.h"
+
+namespace gb {
+
+Json FieldCodec<RigidbodyType2D>::ToJson(const RigidbodyType2D& t) {
+  switch (t) {
+    case RigidbodyType2D::Dynamic: return "dynamic";
+    case RigidbodyType2D::Kinematic: return "kinematic";
+    case RigidbodyType2D::Static: return "static";
+  }
+  return "dynamic";
+}
+
+std::string FieldCodec<RigidbodyType2D>::FromJson(const Json& j, RigidbodyType2D& t) {
+  const std::string name = j.is_string() ? j.get<std::string>() : std::string();
+  if (name == "dynamic") t = RigidbodyType2D::Dynamic;
+  else if (name == "kinematic") t = RigidbodyType2D::Kinematic;
+  else if (name == "static") t = RigidbodyType2D::Static;
+  else return "expected a body type (dynamic, kinematic, static), got " + JsonKind(j);
+  return {};
+}
+
+void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
+  bodyType_ = type;
+  if (!body_) return;
+  switch (type) {
+    case RigidbodyType2D::Dynamic: body_->SetType(b2_dynamicBody); break;
+    case RigidbodyType2D::Kinematic: body_->SetType(b2_kinematicBody); break;
+    case RigidbodyType2D::Static: body_->SetType(b2_staticBody); break;
+  }
+}
+
+Vector2 Rigidbody2D::position() const {
+  if (!body_) return transform().position().xy();
+  const b2Vec2 p = body_->GetPosition();
+  return {p.x, p.y};
+}
+
+void Rigidbody2D::MovePosition(Vector2 target) {
+  if (!body_) {
+    const Vector3 p = transform().position();
+    transform().SetPosition({target.x, target.y, p.z});
+    return;
+  }
+  hasMove_ = true;
+  moveTarget_ = target;
+}
+
+void Rigidbody2D::Describe(FieldVisitor& v) {
+  v.Field("bodyType", bodyType_, FieldFlags::kPrivate);
+  v.Field("freezeRotation", freezeRotation);
+}
+
+void Rigidbody2D::OnEnable() {
+  if (PhysicsWorld* physics = PhysicsWorld::Current()) physics->CreateBody(*this);
+}
+
+void Rigidbody2D::OnDisable() {
+  if (PhysicsWorld* physics = PhysicsWorld::Current()) physics->DestroyBody(*this);
+}
+
+}  // namespace gb
