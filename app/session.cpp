@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 #include "app/dump.h"
 #include "platform/core/files.h"
+#include "platform/locale/locale.h"
 #include "platform/log/log.h"
+#include "platform/random/random.h"
 #include "scenes/build_order.h"
 #include "scenes/project_settings.h"
 
@@ -19,11 +22,49 @@ namespace {
 // the time the run meant.
 double RoundedSeconds(double seconds) { return std::round(seconds * 1e9) / 1e9; }
 
+Json DumpPrefs(const PreferenceStore& store) {
+  Json prefs = Json::object();
+  for (const auto& [key, value] : store.entries()) {
+    prefs[key] = value.type == PreferenceStore::Value::Type::kInt ? Json{{"int", value.intValue}}
+                                                                  : Json{{"float", FloatJson(value.floatValue)}};
+  }
+  return prefs;
+}
+
+// The store's checkpoints run between scenes, never inside a frame.
+class CheckpointOnSceneLoad : public EngineService {
+ public:
+  explicit CheckpointOnSceneLoad(PreferenceStore& store) : store_(store) {}
+  void OnSceneLoaded() override { store_.Checkpoint(); }
+
+ private:
+  PreferenceStore& store_;
+};
+
 }  // namespace
 
-Session::Session(Options options) : options_(std::move(options)), engine_(std::make_unique<Engine>()) {}
+Session::Session(Options options) : options_(std::move(options)) {
+  const std::string path = options_.prefs.empty() ? PreferenceStore::DefaultPath() : options_.prefs;
+  store_ = path.empty() ? std::make_unique<PreferenceStore>() : std::make_unique<PreferenceStore>(path);
+  PlayerPrefs::Use(store_.get());
+  engine_ = std::make_unique<Engine>();
+  physics_ = std::make_unique<PhysicsWorld>();
+  checkpoints_ = std::make_unique<CheckpointOnSceneLoad>(*store_);
+  engine_->AddService(checkpoints_.get());
+  Locale::SetOverride(options_.lang);
+  // Headless runs repeat exactly; a played game draws new numbers each time.
+  Random::InitState(options_.seed.value_or(options_.headless ? 0 : static_cast<uint64_t>(SDL_GetTicks64()) ^
+                                                                          static_cast<uint64_t>(std::time(nullptr))));
+}
 
-Session::~Session() = default;
+Session::~Session() {
+  // The scene ends first, so its bodies leave the physics while it exists.
+  engine_.reset();
+  physics_.reset();
+  checkpoints_.reset();
+  PlayerPrefs::Use(nullptr);
+  Locale::SetOverride("");
+}
 
 void Session::Fail(std::string message) {
   if (error_.empty()) error_ = std::move(message);
@@ -133,7 +174,7 @@ Json Session::Dump() const {
       {"time",
        {{"game", RoundedSeconds(clock.unscaledTime)}, {"scaled", RoundedSeconds(clock.time)}, {"frames", clock.frameCount}, {"timeScale", clock.timeScale}}},
       {"objects", DumpObjects(*engine_)},
-      {"prefs", Json::object()},
+      {"prefs", DumpPrefs(*store_)},
       {"log", std::move(log)},
       {"audio", Json::array()},
   };

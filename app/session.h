@@ -12,6 +12,8 @@
 #include "app/command_line.h"
 #include "app/script.h"
 #include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
+#include "platform/prefs/preference_store.h"
 
 namespace gb {
 
@@ -38,6 +40,7 @@ class Session {
   const std::string& error() const { return error_; }
   bool failed() const { return !error_.empty(); }
   Engine& engine() { return *engine_; }
+  PreferenceStore& prefs() { return *store_; }
   double runTime() const { return engine_->clock().unscaledTime; }
 
   static constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
@@ -50,7 +53,10 @@ class Session {
   void Fail(std::string message);
 
   Options options_;
+  std::unique_ptr<PreferenceStore> store_;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<EngineService> checkpoints_;
   std::optional<Script> script_;
   size_t nextCommand_ = 0;
   std::string error_;

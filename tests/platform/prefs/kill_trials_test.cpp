@@ -1,0 +1,111 @@
+// Every acknowledged write survives the app being killed at any moment.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/log/log.h"
+#include "tests/platform/prefs/kill_ops.h"
+#include "tests/support/temp_dir.h"
+
+namespace gb::testing {
+namespace {
+
+using State = std::map<std::string, PreferenceStore::Value>;
+
+// Runs the writer for about `millis` ms, kills it, and returns the number of
+// writes it acknowledged.
+int RunAndKill(const std::string& path, unsigned seed, int millis) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    const std::string seedText = std::to_string(seed);
+    execl(PREFS_KILL_WRITER, PREFS_KILL_WRITER, path.c_str(), seedText.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  fcntl(out[0], F_SETFL, O_NONBLOCK);
+  int acks = 0;
+  char buffer[4096];
+  auto drain = [&] {
+    ssize_t got;
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0) {
+      for (ssize_t i = 0; i < got; ++i) acks += buffer[i] == '\n';
+    }
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+  while (std::chrono::steady_clock::now() < end) {
+    drain();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  fcntl(out[0], F_SETFL, 0);
+  ssize_t got;
+  while ((got = read(out[0], buffer, sizeof buffer)) > 0) {
+    for (ssize_t i = 0; i < got; ++i) acks += buffer[i] == '\n';
+  }
+  close(out[0]);
+  return acks;
+}
+
+size_t Differences(const State& a, const State& b) {
+  size_t differences = 0;
+  for (const auto& [key, value] : a) {
+    const auto it = b.find(key);
+    if (it == b.end() || !(it->second == value)) ++differences;
+  }
+  for (const auto& [key, value] : b) differences += a.count(key) == 0;
+  return differences;
+}
+
+TEST(KillTrials, EveryAcknowledgedWriteSurvivesSigkill) {
+  Debug::SetEcho(false);
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  std::mt19937 timing(20261223);
+  constexpr int kTrials = 60;
+  long acknowledged = 0;
+  size_t losses = 0;
+  State before;  // what the store held when the trial began
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const unsigned seed = 1000u + static_cast<unsigned>(trial);
+    const int acks = RunAndKill(path, seed, 5 + static_cast<int>(timing() % 60));
+    ASSERT_GE(acks, 0);
+    acknowledged += acks;
+
+    // The state after every acknowledged write; the write in flight may have landed too.
+    KillOps ops(seed);
+    State acked = before;
+    for (int i = 0; i < acks; ++i) KillOps::Apply(ops.Next(), acked);
+    State inFlight = acked;
+    KillOps::Apply(ops.Next(), inFlight);
+
+    PreferenceStore store(path);
+    ASSERT_NE(store.opened(), PreferenceStore::Opened::kRecovered) << "trial " << trial << ": the file was unreadable";
+    const State& stored = store.entries();
+    if (Differences(stored, acked) != 0 && Differences(stored, inFlight) != 0) {
+      losses += std::min(Differences(stored, acked), Differences(stored, inFlight));
+    }
+    before = stored;
+  }
+  std::printf("kill trials: %d, acknowledged writes: %ld, losses: %zu\n", kTrials, acknowledged, losses);
+  EXPECT_EQ(losses, 0u);
+  EXPECT_GT(acknowledged, kTrials) << "the writer should get some writes done before each kill";
+}
+
+}  // namespace
+}  // namespace gb::testing
