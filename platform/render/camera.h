@@ -1,0 +1,35 @@
+#pragma once
+// An orthographic camera for a grid world: one world unit per cell, y up. It
+// shows the world around its centre at a number of logical pixels per unit,
+// inside a play area of the screen.
+
+#include "platform/core/engine.h"
+
+namespace gb {
+
+class Camera2D : public Component {
+  GB_COMPONENT(Camera2D)
+
+  // The camera created last; the world is drawn through it.
+  static inline Ref<Camera2D> main;
+
+  Vector2 center;                 // world point at the middle of the play area
+  float pixelsPerUnit = 32.0f;    // logical pixels per world unit
+  Rect playArea{0, 0, 1280, 720};  // logical rect the world is drawn into
+  Color background{0.08f, 0.09f, 0.12f, 1.0f};
+
+  // Fits a grid of width x height cells (cell (0, 0) at the origin) into area:
+  // the largest whole multiple of artPixelsPerUnit that fits, so pixel art
+  // stays crisp, and a plain fit when even one multiple is too big.
+  void FitGrid(int width, int height, Rect area, float artPixelsPerUnit = 16.0f);
+
+  Vector2 WorldToScreen(Vector2 world) const;
+  Vector2 ScreenToWorld(Vector2 screen) const;
+
+  void Describe(FieldVisitor& v) override;
+
+ protected:
+  void Awake() override { main = this; }
+};
+
+}  // namespace gb

@@ -1,0 +1,336 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "platform/log/log.h"
+#include "platform/render/camera.h"
+
+namespace gb {
+namespace {
+
+Renderer* gCurrent = nullptr;
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+Viewport Viewport::Fit(int outputWidth, int outputHeight) {
+  Viewport v;
+  v.outputWidth = std::max(outputWidth, 1);
+  v.outputHeight = std::max(outputHeight, 1);
+  v.scale = std::min(static_cast<float>(v.outputWidth) / Renderer::kLogicalWidth,
+                     static_cast<float>(v.outputHeight) / Renderer::kLogicalHeight);
+  v.offsetX = (static_cast<float>(v.outputWidth) - Renderer::kLogicalWidth * v.scale) * 0.5f;
+  v.offsetY = (static_cast<float>(v.outputHeight) - Renderer::kLogicalHeight * v.scale) * 0.5f;
+  return v;
+}
+
+Rect Viewport::ToPixels(Rect logical) const {
+  const float x0 = std::round(offsetX + logical.x * scale);
+  const float y0 = std::round(offsetY + logical.y * scale);
+  const float x1 = std::round(offsetX + (logical.x + logical.w) * scale);
+  const float y1 = std::round(offsetY + (logical.y + logical.h) * scale);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Renderer::Renderer(Options options) : options_(std::move(options)) {
+  gCurrent = this;
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error_ = std::string("cannot start the video system: ") + SDL_GetError();
+    return;
+  }
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    error_ = std::string("cannot start the font system: ") + TTF_GetError();
+    return;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // pixel art stays crisp
+  if (options_.headless) {
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = target_ ? SDL_CreateSoftwareRenderer(target_) : nullptr;
+  } else {
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                               options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+      error_ = std::string("cannot open a window: ") + SDL_GetError();
+      return;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) {
+    error_ = std::string("cannot create a renderer: ") + SDL_GetError();
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  int w = options_.width, h = options_.height;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  viewport_ = Viewport::Fit(w, h);
+  SpriteLibrary::Load();
+  RebuildTextures();
+  if (Engine* engine = Engine::TryCurrent()) engine->AddService(this);
+}
+
+Renderer::~Renderer() {
+  if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(this);
+  for (SDL_Texture* t : atlasTextures_) {
+    if (t) SDL_DestroyTexture(t);
+  }
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (target_) SDL_FreeSurface(target_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+Renderer* Renderer::Current() { return gCurrent; }
+
+void Renderer::RebuildTextures() {
+  for (SDL_Texture* t : atlasTextures_) {
+    if (t) SDL_DestroyTexture(t);
+  }
+  atlasTextures_.clear();
+  for (const auto& atlas : SpriteLibrary::atlases()) {
+    SDL_Texture* texture = atlas.surface ? SDL_CreateTextureFromSurface(renderer_, atlas.surface) : nullptr;
+    if (texture) {
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    atlasTextures_.push_back(texture);
+  }
+  ++textureGeneration_;
+}
+
+SDL_Texture* Renderer::AtlasTexture(int atlas) {
+  return atlas >= 0 && atlas < static_cast<int>(atlasTextures_.size()) ? atlasTextures_[static_cast<size_t>(atlas)]
+                                                                        : nullptr;
+}
+
+void Renderer::Resize(int width, int height) {
+  if (options_.headless) {
+    for (SDL_Texture* t : atlasTextures_) {
+      if (t) SDL_DestroyTexture(t);
+    }
+    atlasTextures_.clear();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(target_);
+    options_.width = width;
+    options_.height = height;
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = SDL_CreateSoftwareRenderer(target_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    RebuildTextures();
+  }
+  viewport_ = Viewport::Fit(width, height);
+}
+
+void Renderer::ToggleFullscreen() {
+  if (!window_) return;
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Renderer::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        Resize(w, h);
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.repeat) break;
+      if (event.key.keysym.sym == SDLK_F11 ||
+          (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0)) {
+        ToggleFullscreen();
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      RebuildTextures();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- The frame --------------------------------------------------------------------------
+
+void Renderer::AddWorldDrawable(WorldDrawable* drawable, Component* owner) {
+  drawables_.push_back({drawable, Ref<Component>(owner), nextOrder_++});
+}
+
+void Renderer::RemoveWorldDrawable(WorldDrawable* drawable) {
+  drawables_.erase(std::remove_if(drawables_.begin(), drawables_.end(),
+                                  [drawable](const Drawable& d) { return d.drawable == drawable; }),
+                   drawables_.end());
+}
+
+void Renderer::RemoveOverlay(Overlay* overlay) {
+  overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), overlay), overlays_.end());
+}
+
+void Renderer::Draw() {
+  if (options_.headless) return;  // headless frames are drawn only for a picture
+  RenderFrame();
+  SDL_RenderPresent(renderer_);
+}
+
+void Renderer::RenderFrame() {
+  if (!renderer_) return;
+  clips_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+
+  if (Camera2D* camera = Camera2D::main.get(); camera && camera->isActiveAndEnabled()) {
+    FillRect(camera->playArea, camera->background);
+    PushClip(camera->playArea);
+    std::vector<Drawable> live;
+    for (const Drawable& d : drawables_) {
+      if (d.owner && d.owner->isActiveAndEnabled()) live.push_back(d);
+    }
+    std::stable_sort(live.begin(), live.end(), [](const Drawable& a, const Drawable& b) {
+      const int oa = a.drawable->DrawOrder(), ob = b.drawable->DrawOrder();
+      return oa != ob ? oa < ob : a.order < b.order;
+    });
+    for (const Drawable& d : live) d.drawable->DrawWorld(*this, *camera);
+    PopClip();
+  }
+  for (Overlay* overlay : std::vector<Overlay*>(overlays_)) overlay->DrawOverlay(*this);
+  rendered_ = true;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
+  if (!renderer_) {
+    error = "no renderer: " + error_;
+    return false;
+  }
+  RenderFrame();
+  const int w = viewport_.outputWidth, h = viewport_.outputHeight;
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!shot) {
+    error = SDL_GetError();
+    return false;
+  }
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+  if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  if (!ok) error = "cannot write " + path + ": " + SDL_GetError();
+  SDL_FreeSurface(shot);
+  return ok;
+}
+
+Color Renderer::PixelAt(int x, int y) {
+  if (!rendered_) RenderFrame();
+  Uint32 pixel = 0;
+  SDL_Rect one{x, y, 1, 1};
+  SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+  return Color::FromBytes((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff, (pixel >> 24) & 0xff);
+}
+
+// ---- Drawing ------------------------------------------------------------------------------
+
+void Renderer::DrawSprite(const SpriteDef& sprite, Rect destination, float clockwiseDegrees, Color tint, bool flipX,
+                          bool flipY) {
+  SDL_Texture* texture = AtlasTexture(sprite.atlas);
+  const Rect px = viewport_.ToPixels(destination);
+  if (!texture) {
+    FillRect(destination, {1, 0, 1, tint.a});  // a missing atlas shows, rather than hides
+    return;
+  }
+  SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+  SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+  const SDL_Rect src{sprite.x, sprite.y, sprite.w, sprite.h};
+  const SDL_FRect dst{px.x, px.y, px.w, px.h};
+  const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(renderer_, texture, &src, &dst, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::DrawSliced(const SpriteDef& sprite, Rect destination, float borderScale, Color tint) {
+  SDL_Texture* texture = AtlasTexture(sprite.atlas);
+  if (!texture || !sprite.sliced()) {
+    DrawSprite(sprite, destination, 0.0f, tint);
+    return;
+  }
+  SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+  SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+  // Borders shrink together when the rect is smaller than both of them.
+  float left = sprite.borderLeft * borderScale, right = sprite.borderRight * borderScale;
+  float top = sprite.borderTop * borderScale, bottom = sprite.borderBottom * borderScale;
+  if (left + right > destination.w) {
+    const float k = destination.w / (left + right);
+    left *= k;
+    right *= k;
+  }
+  if (top + bottom > destination.h) {
+    const float k = destination.h / (top + bottom);
+    top *= k;
+    bottom *= k;
+  }
+  const int sx[4] = {sprite.x, sprite.x + sprite.borderLeft, sprite.x + sprite.w - sprite.borderRight, sprite.x + sprite.w};
+  const int sy[4] = {sprite.y, sprite.y + sprite.borderTop, sprite.y + sprite.h - sprite.borderBottom, sprite.y + sprite.h};
+  const float dx[4] = {destination.x, destination.x + left, destination.x + destination.w - right,
+                       destination.x + destination.w};
+  const float dy[4] = {destination.y, destination.y + top, destination.y + destination.h - bottom,
+                       destination.y + destination.h};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+      if (src.w <= 0 || src.h <= 0) continue;
+      const Rect px = viewport_.ToPixels({dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]});
+      if (px.w <= 0 || px.h <= 0) continue;
+      const SDL_FRect dst{px.x, px.y, px.w, px.h};
+      SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    }
+  }
+}
+
+void Renderer::FillRect(Rect destination, Color color) {
+  const Rect px = viewport_.ToPixels(destination);
+  SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+  const SDL_FRect rect{px.x, px.y, px.w, px.h};
+  SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void Renderer::DrawTexture(SDL_Texture* texture, Rect pixelDestination, Color tint) {
+  if (!texture) return;
+  SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+  SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+  const SDL_FRect dst{pixelDestination.x, pixelDestination.y, pixelDestination.w, pixelDestination.h};
+  SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+}
+
+void Renderer::PushClip(Rect logical) {
+  if (!clips_.empty()) {
+    const Rect& outer = clips_.back();
+    const float x0 = std::max(outer.x, logical.x), y0 = std::max(outer.y, logical.y);
+    const float x1 = std::min(outer.x + outer.w, logical.x + logical.w);
+    const float y1 = std::min(outer.y + outer.h, logical.y + logical.h);
+    logical = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  clips_.push_back(logical);
+  ApplyClip();
+}
+
+void Renderer::PopClip() {
+  if (!clips_.empty()) clips_.pop_back();
+  ApplyClip();
+}
+
+void Renderer::ApplyClip() {
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  const Rect px = viewport_.ToPixels(clips_.back());
+  const SDL_Rect clip{static_cast<int>(px.x), static_cast<int>(px.y), std::max(0, static_cast<int>(px.w)),
+                      std::max(0, static_cast<int>(px.h))};
+  SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+}  // namespace gb

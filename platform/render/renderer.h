@@ -1,0 +1,141 @@
+#pragma once
+// The window and everything drawn into it, on SDL2.
+//
+// The game draws in a logical space of 1280 x 720 (y down, origin top-left),
+// scaled to the window or screen with letterboxing. Headless, the same
+// drawing goes into an offscreen target of 1280 x 720, so screenshots work
+// without a display and repeat byte for byte.
+//
+// Each frame: the world (sprite and tile renderers, by sorting order, through
+// the main camera), then the overlays (the user interface), then present.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/render/sprite.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace gb {
+
+class Camera2D;
+
+// Logical space to output pixels: scale, then offset by the letterbox bars.
+struct Viewport {
+  int outputWidth = 1280;
+  int outputHeight = 720;
+  float scale = 1.0f;
+  float offsetX = 0.0f;
+  float offsetY = 0.0f;
+
+  static Viewport Fit(int outputWidth, int outputHeight);
+  Vector2 ToPixels(Vector2 logical) const { return {offsetX + logical.x * scale, offsetY + logical.y * scale}; }
+  Vector2 ToLogical(Vector2 pixels) const { return {(pixels.x - offsetX) / scale, (pixels.y - offsetY) / scale}; }
+  // Edges rounded to whole pixels, so neighbouring rects meet without seams.
+  Rect ToPixels(Rect logical) const;
+};
+
+// Something drawn in the world pass.
+class WorldDrawable {
+ public:
+  virtual ~WorldDrawable() = default;
+  virtual int DrawOrder() const = 0;
+  virtual void DrawWorld(class Renderer& renderer, const Camera2D& camera) = 0;
+};
+
+// Something drawn over the world (the user interface).
+class Overlay {
+ public:
+  virtual ~Overlay() = default;
+  virtual void DrawOverlay(class Renderer& renderer) = 0;
+};
+
+class Renderer : public EngineService {
+ public:
+  static constexpr int kLogicalWidth = 1280;
+  static constexpr int kLogicalHeight = 720;
+
+  struct Options {
+    bool headless = true;
+    int width = kLogicalWidth;
+    int height = kLogicalHeight;
+    std::string title = "Gridblast";
+  };
+  explicit Renderer(Options options);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // The renderer of the run, or nullptr (components then draw nothing).
+  static Renderer* Current();
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* sdl() const { return renderer_; }
+  const Viewport& viewport() const { return viewport_; }
+  bool headless() const { return options_.headless; }
+  // A new output size (the window did resize, or a headless target is resized).
+  void Resize(int width, int height);
+  void ToggleFullscreen();
+  // Window and device events: resizes, fullscreen keys, lost textures.
+  void HandleEvent(const SDL_Event& event);
+
+  // Headless runs draw only when a picture is asked for; a window draws every frame.
+  void Draw() override;
+  void RenderFrame();
+  bool SaveScreenshot(const std::string& path, std::string& error);
+  // The colour of one output pixel of the last rendered frame (for tests).
+  Color PixelAt(int x, int y);
+
+  // ---- Drawing, in logical coordinates ----------------------------------------
+  void DrawSprite(const SpriteDef& sprite, Rect destination, float clockwiseDegrees, Color tint, bool flipX = false,
+                  bool flipY = false);
+  // A nine-slice sprite: corners keep their size (times borderScale), edges and middle stretch.
+  void DrawSliced(const SpriteDef& sprite, Rect destination, float borderScale, Color tint);
+  void FillRect(Rect destination, Color color);
+  void DrawTexture(SDL_Texture* texture, Rect pixelDestination, Color tint);
+  void PushClip(Rect logical);
+  void PopClip();
+
+  void AddWorldDrawable(WorldDrawable* drawable, Component* owner);
+  void RemoveWorldDrawable(WorldDrawable* drawable);
+  void AddOverlay(class Overlay* overlay) { overlays_.push_back(overlay); }
+  void RemoveOverlay(class Overlay* overlay);
+
+  // Bumped when the device lost its textures; cached text re-renders.
+  unsigned textureGeneration() const { return textureGeneration_; }
+
+ private:
+  SDL_Texture* AtlasTexture(int atlas);
+  void RebuildTextures();
+  void ApplyClip();
+
+  Options options_;
+  std::string error_;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* target_ = nullptr;  // headless
+  SDL_Renderer* renderer_ = nullptr;
+  Viewport viewport_;
+  std::vector<SDL_Texture*> atlasTextures_;
+  struct Drawable {
+    WorldDrawable* drawable;
+    Ref<Component> owner;
+    uint64_t order;
+  };
+  std::vector<Drawable> drawables_;
+  uint64_t nextOrder_ = 0;
+  std::vector<class Overlay*> overlays_;
+  std::vector<Rect> clips_;
+  unsigned textureGeneration_ = 1;
+  bool rendered_ = false;
+};
+
+}  // namespace gb

@@ -1,0 +1,72 @@
+#pragma once
+// Sprites: named regions of atlas images. The library loads every atlas listed
+// in art/atlas.json under the asset root. A Sprite is a small handle to one
+// region; two Sprites are the same sprite exactly when they name the same
+// region (the shop and the selection rely on that identity).
+//
+// atlas.json: {"pixelsPerUnit": 16,
+//              "atlases": [{"image": "characters.png",
+//                           "sprites": {"name": {"r": [x, y, w, h], "b": [l, t, r, b]}}}]}
+// "b" (optional) is the border of a nine-slice sprite, in pixels.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/fields.h"
+
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace gb {
+
+struct SpriteDef {
+  std::string name;
+  int atlas = 0;  // index into the library's atlases
+  int x = 0, y = 0, w = 0, h = 0;
+  int borderLeft = 0, borderTop = 0, borderRight = 0, borderBottom = 0;
+  float pixelsPerUnit = 16.0f;
+  bool sliced() const { return borderLeft || borderTop || borderRight || borderBottom; }
+};
+
+class Sprite {
+ public:
+  Sprite() = default;
+  explicit Sprite(const SpriteDef* def) : def_(def) {}
+  // The sprite of that name, or an empty sprite (and one log line) when the
+  // library has none.
+  static Sprite Named(const std::string& name);
+
+  const SpriteDef* def() const { return def_; }
+  const std::string& name() const;
+  explicit operator bool() const { return def_ != nullptr; }
+  friend bool operator==(Sprite a, Sprite b) { return a.def_ == b.def_; }
+
+ private:
+  const SpriteDef* def_ = nullptr;
+};
+
+class SpriteLibrary {
+ public:
+  // Loads art/atlas.json (once); false and a log line when it cannot.
+  static bool Load();
+  static const SpriteDef* Find(const std::string& name);
+  static size_t size();
+  // Every sprite whose name starts with prefix, in name order.
+  static std::vector<Sprite> WithPrefix(const std::string& prefix);
+
+  struct AtlasImage {
+    std::string file;
+    SDL_Surface* surface = nullptr;  // pixels, kept so textures can be rebuilt
+  };
+  static const std::vector<AtlasImage>& atlases();
+};
+
+template <>
+struct FieldCodec<Sprite> {
+  static Json ToJson(const Sprite& s) { return s ? Json(s.name()) : Json(nullptr); }
+  static std::string FromJson(const Json& j, Sprite& s);
+};
+
+}  // namespace gb

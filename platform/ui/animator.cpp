@@ -1,0 +1,102 @@
+#include "platform/ui/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/rect_transform.h"
+
+namespace gb {
+namespace {
+
+float EaseOutCubic(float t) { return 1.0f - std::pow(1.0f - t, 3.0f); }
+
+// Overshoots a little and settles: the pop of a panel.
+float EaseOutBack(float t) {
+  constexpr float c1 = 1.70158f, c3 = c1 + 1.0f;
+  return 1.0f + c3 * std::pow(t - 1.0f, 3.0f) + c1 * std::pow(t - 1.0f, 2.0f);
+}
+
+}  // namespace
+
+void Animator::SetTrigger(const std::string& trigger) {
+  triggers_.push_back(trigger);
+  if (clips_.count(trigger) == 0) return;
+  if (!current_.empty()) Finish();
+  current_ = trigger;
+  time_ = 0.0f;
+  if (const auto* rt = GetComponent<RectTransform>()) {
+    restPosition_ = rt->anchoredPosition;
+    restRotation_ = rt->rotation;
+  } else {
+    restPosition_ = transform().localPosition().xy();
+    restRotation_ = transform().localRotation();
+  }
+  Apply(0.0f);  // the first frame already shows where the clip starts
+}
+
+void Animator::Update() {
+  if (current_.empty()) return;
+  const AnimationClip& clip = clips_[current_];
+  const float length = clip.duration * static_cast<float>(clip.kind == AnimationClip::Kind::kPulse ? std::max(clip.repeats, 1) : 1);
+  time_ += Time::deltaTime();
+  if (time_ >= length || length <= 0.0f) {
+    Finish();
+    return;
+  }
+  Apply(time_ / length);
+}
+
+void Animator::Finish() {
+  Apply(1.0f);
+  current_.clear();
+}
+
+void Animator::Apply(float t) {
+  const AnimationClip& clip = clips_[current_];
+  t = std::clamp(t, 0.0f, 1.0f);
+  Vector2 scale{1, 1};
+  float alpha = 1.0f;
+  Vector2 position = restPosition_;
+  float rotation = restRotation_;
+  switch (clip.kind) {
+    case AnimationClip::Kind::kPopIn: {
+      const float s = t >= 1.0f ? 1.0f : EaseOutBack(t);
+      scale = {s, s};
+      alpha = std::min(1.0f, t * 3.0f);
+      break;
+    }
+    case AnimationClip::Kind::kFade:
+      alpha = clip.from + (clip.to - clip.from) * t;
+      break;
+    case AnimationClip::Kind::kSlide:
+      position = restPosition_ + clip.offset * (1.0f - EaseOutCubic(t));
+      break;
+    case AnimationClip::Kind::kPulse: {
+      const float beats = static_cast<float>(std::max(clip.repeats, 1));
+      const float s = 1.0f + clip.to * std::sin(3.14159265f * std::fmod(t * beats, 1.0f));
+      scale = {s, s};
+      break;
+    }
+    case AnimationClip::Kind::kRotate:
+      rotation = clip.from + (clip.to - clip.from) * EaseOutCubic(t);
+      break;
+  }
+  if (auto* rt = GetComponent<RectTransform>()) {
+    rt->scale = scale;
+    rt->alpha = alpha;
+    rt->anchoredPosition = position;
+    rt->rotation = rotation;
+  } else {
+    transform().SetLocalScale(scale);
+    const Vector3 p = transform().localPosition();
+    transform().SetLocalPosition({position.x, position.y, p.z});
+    transform().SetLocalRotation(rotation);
+  }
+}
+
+void Animator::Describe(FieldVisitor& v) {
+  v.Field("triggersSet", triggers_, FieldFlags::kPrivate);
+  v.Field("playing", current_, FieldFlags::kPrivate);
+}
+
+}  // namespace gb

@@ -1,0 +1,49 @@
+#pragma once
+// Animation controllers driven by named triggers. Setting a trigger plays the
+// short clip the controller has for it: pop-in, fade, slide, pulse or rotate.
+// A clip moves the RectTransform of its object (or, in the world, the
+// Transform) and leaves it at rest when it ends. Clips run on scaled game time.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+
+namespace gb {
+
+struct AnimationClip {
+  enum class Kind { kPopIn, kFade, kSlide, kPulse, kRotate };
+  Kind kind = Kind::kPopIn;
+  float duration = 0.35f;  // seconds (a pulse: per beat)
+  float from = 0.0f;       // fade: alpha; rotate: degrees
+  float to = 1.0f;         // fade: alpha; rotate: degrees; pulse: extra scale at the peak
+  Vector2 offset;          // slide: where it starts, from its resting place
+  int repeats = 1;         // pulse: beats
+};
+
+class Animator : public Component {
+  GB_COMPONENT(Animator)
+
+  void AddClip(const std::string& trigger, AnimationClip clip) { clips_[trigger] = clip; }
+  void SetTrigger(const std::string& trigger);
+  const std::vector<std::string>& triggersSet() const { return triggers_; }
+  bool playing() const { return !current_.empty(); }
+
+  void Describe(FieldVisitor& v) override;
+
+ protected:
+  void Update() override;
+
+ private:
+  void Apply(float t);
+  void Finish();
+  std::map<std::string, AnimationClip> clips_;
+  std::vector<std::string> triggers_;
+  std::string current_;
+  float time_ = 0.0f;
+  Vector2 restPosition_;
+  float restRotation_ = 0.0f;
+};
+
+}  // namespace gb

@@ -1,0 +1,22 @@
+#pragma once
+// The root of a user-interface tree. Canvases draw after the world, in their
+// sorting order; everything under one draws in hierarchy order, children over
+// their parents.
+
+#include "platform/core/engine.h"
+
+namespace gb {
+
+class Canvas : public Component {
+  GB_COMPONENT(Canvas)
+
+  int sortingOrder = 0;
+
+  void Describe(FieldVisitor& v) override { v.Field("sortingOrder", sortingOrder); }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace gb

@@ -1,0 +1,120 @@
+#include "platform/ui/graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/renderer.h"
+
+namespace gb {
+
+void Graphic::Describe(FieldVisitor& v) {
+  v.Field("color", color);
+  v.Field("raycastTarget", raycastTarget);
+}
+
+template <>
+struct FieldCodec<Image::Type> {
+  static Json ToJson(const Image::Type& t) { return t == Image::Type::kSliced ? "sliced" : "simple"; }
+  static std::string FromJson(const Json& j, Image::Type& t) {
+    if (j == "sliced") t = Image::Type::kSliced;
+    else if (j == "simple") t = Image::Type::kSimple;
+    else return "expected an image type (simple, sliced), got " + JsonKind(j);
+    return {};
+  }
+};
+
+template <>
+struct FieldCodec<Text::Align> {
+  static Json ToJson(const Text::Align& a) {
+    return a == Text::Align::kStart ? "start" : a == Text::Align::kEnd ? "end" : "center";
+  }
+  static std::string FromJson(const Json& j, Text::Align& a) {
+    if (j == "start") a = Text::Align::kStart;
+    else if (j == "center") a = Text::Align::kCenter;
+    else if (j == "end") a = Text::Align::kEnd;
+    else return "expected an alignment (start, center, end), got " + JsonKind(j);
+    return {};
+  }
+};
+
+void Image::DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint) {
+  Rect area = rect.ScreenRect();
+  const Color c = color * tint;
+  if (c.a <= 0.0f || area.w <= 0.0f || area.h <= 0.0f) return;
+  if (!sprite) {
+    renderer.FillRect(area, c);
+    return;
+  }
+  const SpriteDef& def = *sprite.def();
+  if (type == Type::kSliced && def.sliced()) {
+    renderer.DrawSliced(def, area, borderScale * rect.VisualTransform().sy, c);
+    return;
+  }
+  if (preserveAspect && def.w > 0 && def.h > 0) {
+    const float k = std::min(area.w / static_cast<float>(def.w), area.h / static_cast<float>(def.h));
+    const float w = static_cast<float>(def.w) * k, h = static_cast<float>(def.h) * k;
+    area = {area.x + (area.w - w) * 0.5f, area.y + (area.h - h) * 0.5f, w, h};
+  }
+  renderer.DrawSprite(def, area, rect.rotation, c);
+}
+
+void Image::Describe(FieldVisitor& v) {
+  Graphic::Describe(v);
+  v.Field("sprite", sprite);
+  v.Field("type", type);
+  v.Field("preserveAspect", preserveAspect);
+}
+
+void Text::DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint) {
+  if (text_.empty()) return;
+  const Rect area = rect.ScreenRect();
+  const Color c = color * tint;
+  if (c.a <= 0.0f || area.w <= 0.0f || area.h <= 0.0f) return;
+  const Viewport& view = renderer.viewport();
+  const RectTransform::Affine visual = rect.VisualTransform();
+  // The picture is made at the unscaled size and drawn scaled, so a label that
+  // pops in does not render again every frame of the animation.
+  const Rect layout = rect.LayoutRect();
+  const float layoutWidthPx = layout.w * view.scale;
+  int pixelSize = std::max(4, static_cast<int>(std::lround(static_cast<float>(fontSize) * view.scale)));
+  const int wrapPx = wrap ? std::max(1, static_cast<int>(layoutWidthPx)) : 0;
+  if (shrinkToFit && !wrap) {
+    const Vector2Int size = Fonts::Measure(text_, bold, pixelSize);
+    if (static_cast<float>(size.x) > layoutWidthPx && size.x > 0) {
+      pixelSize = std::max(4, static_cast<int>(std::floor(static_cast<float>(pixelSize) * layoutWidthPx / static_cast<float>(size.x))));
+    }
+  }
+  TextStyle style;
+  style.size = fontSize;
+  style.bold = bold;
+  style.color = {color.r, color.g, color.b, 1.0f};
+  style.outline = outline;
+  int w = 0, h = 0;
+  SDL_Texture* texture = texture_.Get(renderer, text_, style, pixelSize, wrapPx, &w, &h);
+  if (!texture) return;
+  const Rect px = view.ToPixels(area);
+  const float drawW = static_cast<float>(w) * visual.sx;
+  const float drawH = static_cast<float>(h) * visual.sy;
+  float x = px.x + (px.w - drawW) * 0.5f;
+  if (horizontal == Align::kStart) x = px.x;
+  if (horizontal == Align::kEnd) x = px.x + px.w - drawW;
+  float y = px.y + (px.h - drawH) * 0.5f;
+  if (vertical == Align::kStart) y = px.y;
+  if (vertical == Align::kEnd) y = px.y + px.h - drawH;
+  renderer.DrawTexture(texture, {std::round(x), std::round(y), drawW, drawH}, {tint.r, tint.g, tint.b, c.a});
+}
+
+void Text::Describe(FieldVisitor& v) {
+  Graphic::Describe(v);
+  FieldAccess access;
+  access.get = [this] { return Json(text_); };
+  access.set = [this](const Json& j) { return FieldCodec<std::string>::FromJson(j, text_); };
+  v.Visit("text", FieldFlags::kNone, access);
+  v.Field("fontSize", fontSize);
+  v.Field("bold", bold);
+  v.Field("horizontal", horizontal);
+  v.Field("vertical", vertical);
+  v.Field("wrap", wrap);
+}
+
+}  // namespace gb

@@ -1,0 +1,68 @@
+#pragma once
+// What the user interface draws: images and text labels. A graphic draws in
+// the rect of the RectTransform on its own object.
+
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/render/sprite.h"
+#include "platform/render/text.h"
+#include "platform/ui/rect_transform.h"
+
+namespace gb {
+
+class Renderer;
+
+class Graphic : public Component {
+ public:
+  Color color = Color::white();
+  // Whether taps land on it (and stop at it).
+  bool raycastTarget = true;
+
+  // Draws in rect; tint carries a button's pressed or disabled look and the
+  // opacity of the element and its parents.
+  virtual void DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint) = 0;
+  // The area that takes taps; the rect itself unless a graphic says otherwise.
+  virtual bool HitTest(const RectTransform& rect, Vector2 position) const { return rect.ScreenRect().Contains(position); }
+  void Describe(FieldVisitor& v) override;
+};
+
+class Image : public Graphic {
+  GB_COMPONENT(Image)
+
+  enum class Type { kSimple, kSliced };
+  Sprite sprite;        // empty: a plain rect of colour
+  Type type = Type::kSimple;
+  float borderScale = 3.0f;  // logical pixels per sprite pixel at the corners of a sliced image
+  bool preserveAspect = false;
+
+  void DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint) override;
+  void Describe(FieldVisitor& v) override;
+};
+
+class Text : public Graphic {
+  GB_COMPONENT(Text)
+
+  enum class Align { kStart, kCenter, kEnd };
+  int fontSize = 28;  // logical pixels
+  bool bold = false;
+  Align horizontal = Align::kCenter;
+  Align vertical = Align::kCenter;
+  bool wrap = false;         // break lines at the rect's width
+  bool shrinkToFit = true;   // a line too wide for the rect gets smaller
+  int outline = 0;           // logical pixels of dark outline
+
+  Text() { raycastTarget = false; }
+  const std::string& text() const { return text_; }
+  void SetText(std::string text) { text_ = std::move(text); }
+  int renders() const { return texture_.renders(); }
+
+  void DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint) override;
+  void Describe(FieldVisitor& v) override;
+
+ private:
+  std::string text_;
+  TextTexture texture_;
+};
+
+}  // namespace gb

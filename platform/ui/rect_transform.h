@@ -1,0 +1,54 @@
+#pragma once
+// The placement of a user-interface element inside its parent's rect, in
+// logical pixels (1280 x 720, y down, origin top-left).
+//
+// Anchors and pivot are fractions of the parent rect, (0, 0) its top-left and
+// (1, 1) its bottom-right. anchorMin and anchorMax mark a box in the parent;
+// the element's size is that box's size plus sizeDelta, and its pivot sits
+// anchoredPosition away from the box's pivot point. Equal anchors pin the
+// element to one point of the parent; spread anchors stretch it with the
+// parent.
+
+#include "platform/core/engine.h"
+
+namespace gb {
+
+class RectTransform : public Component {
+  GB_COMPONENT(RectTransform)
+
+  Vector2 anchorMin{0.5f, 0.5f};
+  Vector2 anchorMax{0.5f, 0.5f};
+  Vector2 pivot{0.5f, 0.5f};
+  Vector2 anchoredPosition;
+  Vector2 sizeDelta{100.0f, 100.0f};
+  // Drawing only: a scale about the pivot, an opacity for everything below, a
+  // turn of the element's own graphics (degrees, clockwise).
+  Vector2 scale{1.0f, 1.0f};
+  float alpha = 1.0f;
+  float rotation = 0.0f;
+
+  // Pins the element to one anchor point of the parent, with pivot and size.
+  void Pin(Vector2 anchor, Vector2 position, Vector2 size, Vector2 pivotPoint = {0.5f, 0.5f});
+  // Stretches the element over the parent, inset by the given margins.
+  void Stretch(float left = 0, float top = 0, float right = 0, float bottom = 0);
+
+  // The rect before any scale, in logical pixels.
+  Rect LayoutRect() const;
+  // The rect as drawn: every scale of the element and its parents applied.
+  Rect ScreenRect() const;
+  // alpha of the element times that of every parent.
+  float EffectiveAlpha() const;
+
+  struct Affine {
+    float sx = 1, sy = 1, ox = 0, oy = 0;
+    Vector2 Apply(Vector2 p) const { return {p.x * sx + ox, p.y * sy + oy}; }
+  };
+  Affine VisualTransform() const;
+
+  void Describe(FieldVisitor& v) override;
+};
+
+// The rect of the screen in logical pixels.
+constexpr Rect kScreenRect{0, 0, 1280, 720};
+
+}  // namespace gb

@@ -1,0 +1,60 @@
+#pragma once
+// Routes fingers and the mouse to the user interface and draws it.
+//
+// A press goes to the top-most graphic under it that takes taps, then up that
+// graphic's parents to the first handler (button, slider, scroll list,
+// joystick, ...), which keeps the pointer until it is lifted. Layout groups
+// arrange their children once a frame, after the frame steps.
+
+#include <map>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/pointer.h"
+
+namespace gb {
+
+class Button;
+
+class UiSystem : public EngineService, public Overlay {
+ public:
+  UiSystem();
+  ~UiSystem() override;
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+  static UiSystem* Current();
+
+  // Pointer input in logical pixels.
+  void PointerDown(int pointer, Vector2 position);
+  void PointerMove(int pointer, Vector2 position);
+  void PointerUp(int pointer, Vector2 position);
+  void Wheel(Vector2 position, float notches);
+  bool Captured(int pointer) const { return captures_.count(pointer) != 0; }
+
+  // The top-most graphic under position that takes taps, or nullptr.
+  Graphic* HitTest(Vector2 position);
+  // A button's press that became a drag: a scroll list above it takes over.
+  void OfferDragToScroll(int pointer, Vector2 position, Button& button);
+
+  void LateUpdate() override;
+  void DrawOverlay(Renderer& renderer) override;
+
+  void AddCanvas(Canvas* canvas);
+  void RemoveCanvas(Canvas* canvas);
+  std::vector<Canvas*> SortedCanvases() const;
+
+ private:
+  struct Press {
+    Ref<Component> handler;
+    Vector2 start;
+  };
+  void DrawTree(Renderer& renderer, GameObject& object, Color tint);
+  void HitTree(GameObject& object, Vector2 position, const Rect* clip, Graphic*& best);
+  std::vector<Ref<Canvas>> canvases_;
+  std::map<int, Press> captures_;
+};
+
+}  // namespace gb

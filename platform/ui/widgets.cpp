@@ -1,0 +1,241 @@
+#include "platform/ui/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/ui_system.h"
+
+namespace gb {
+
+// ---- Button ------------------------------------------------------------------------------
+
+void Button::SetInteractable(bool value) {
+  interactable_ = value;
+  if (!value) pressedBy_.clear();
+}
+
+void Button::Tap() {
+  if (!isActiveAndEnabled() || !interactable_) return;
+  Click();
+}
+
+void Button::Click() {
+  ++clicks_;
+  // A listener may load a scene or destroy this button: run a copy.
+  const std::vector<std::function<void()>> listeners = listeners_;
+  for (const auto& listener : listeners) listener();
+}
+
+bool Button::OnPointerDown(int pointer, Vector2) {
+  if (!interactable_) return true;  // a greyed button still takes the tap, and does nothing
+  pressedBy_.push_back(pointer);
+  return true;
+}
+
+void Button::OnPointerMove(int pointer, Vector2 position) {
+  // A finger dragged far inside a scroll list scrolls it instead of pressing.
+  if (std::find(pressedBy_.begin(), pressedBy_.end(), pointer) == pressedBy_.end()) return;
+  if (UiSystem* ui = UiSystem::Current()) ui->OfferDragToScroll(pointer, position, *this);
+}
+
+void Button::OnPointerUp(int pointer, Vector2 position) {
+  const auto it = std::find(pressedBy_.begin(), pressedBy_.end(), pointer);
+  if (it == pressedBy_.end()) return;
+  pressedBy_.erase(it);
+  const auto* rect = GetComponent<RectTransform>();
+  if (interactable_ && isActiveAndEnabled() && rect && rect->ScreenRect().Contains(position)) Click();
+}
+
+void Button::OnPointerCancel(int pointer) {
+  pressedBy_.erase(std::remove(pressedBy_.begin(), pressedBy_.end(), pointer), pressedBy_.end());
+}
+
+void Button::OnDisable() { pressedBy_.clear(); }
+
+void Button::Describe(FieldVisitor& v) {
+  v.Field("interactable", interactable_);
+  FieldAccess pressedState;
+  pressedState.get = [this] { return Json(pressed()); };
+  v.Visit("pressed", FieldFlags::kPrivate, pressedState);
+  v.Field("clicks", clicks_, FieldFlags::kPrivate);
+}
+
+// ---- Slider ------------------------------------------------------------------------------
+
+float Slider::Clean(float v) const {
+  const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+  v = std::clamp(v, lo, hi);
+  return wholeNumbers ? std::round(v) : v;
+}
+
+void Slider::SetValue(float value) {
+  const float cleaned = Clean(value);
+  if (cleaned == value_) return;
+  value_ = cleaned;
+  RefreshVisuals();
+  const auto listeners = listeners_;
+  for (const auto& listener : listeners) listener(value_);
+}
+
+void Slider::SetValueWithoutNotify(float value) {
+  value_ = Clean(value);
+  RefreshVisuals();
+}
+
+float Slider::normalizedValue() const {
+  return maxValue == minValue ? 0.0f : (value_ - minValue) / (maxValue - minValue);
+}
+
+void Slider::RefreshVisuals() {
+  const float t = normalizedValue();
+  if (GameObject* f = fill.get()) {
+    if (auto* rt = f->GetComponent<RectTransform>()) {
+      rt->anchorMin = {0, 0};
+      rt->anchorMax = {t, 1};
+      rt->sizeDelta = {0, 0};
+      rt->anchoredPosition = {0, 0};
+    }
+  }
+  if (GameObject* h = handle.get()) {
+    if (auto* rt = h->GetComponent<RectTransform>()) {
+      rt->anchorMin = rt->anchorMax = {t, 0.5f};
+      rt->anchoredPosition = {0, 0};
+    }
+  }
+}
+
+void Slider::SetFromPosition(Vector2 position) {
+  const auto* rect = GetComponent<RectTransform>();
+  if (!rect) return;
+  const Rect r = rect->ScreenRect();
+  const float t = r.w > 0 ? std::clamp((position.x - r.x) / r.w, 0.0f, 1.0f) : 0.0f;
+  SetValue(minValue + t * (maxValue - minValue));
+}
+
+bool Slider::OnPointerDown(int, Vector2 position) {
+  SetFromPosition(position);
+  return true;
+}
+
+void Slider::OnPointerMove(int, Vector2 position) { SetFromPosition(position); }
+
+void Slider::Describe(FieldVisitor& v) {
+  v.Field("minValue", minValue);
+  v.Field("maxValue", maxValue);
+  v.Field("wholeNumbers", wholeNumbers);
+  FieldAccess value;
+  value.get = [this] { return FloatJson(value_); };
+  value.set = [this](const Json& j) {
+    float parsed = 0;
+    std::string error = FieldCodec<float>::FromJson(j, parsed);
+    if (error.empty()) SetValueWithoutNotify(parsed);
+    return error;
+  };
+  v.Visit("value", FieldFlags::kNone, value);
+}
+
+// ---- Layout -------------------------------------------------------------------------------
+
+std::string FieldCodec<LayoutGroup::Kind>::FromJson(const Json& j, LayoutGroup::Kind& k) {
+  if (j == "column") k = LayoutGroup::Kind::kColumn;
+  else if (j == "row") k = LayoutGroup::Kind::kRow;
+  else if (j == "grid") k = LayoutGroup::Kind::kGrid;
+  else return "expected a layout (column, row, grid), got " + JsonKind(j);
+  return {};
+}
+
+void LayoutGroup::Layout() {
+  int index = 0;
+  const int perRow = std::max(1, columns);
+  float extentX = 0.0f, extentY = 0.0f;
+  for (GameObject* child : gameObject().children()) {
+    if (!child->activeSelf()) continue;
+    auto* rt = child->GetComponent<RectTransform>();
+    if (!rt) continue;
+    int col = 0, row = 0;
+    switch (kind) {
+      case Kind::kColumn: row = index; break;
+      case Kind::kRow: col = index; break;
+      case Kind::kGrid:
+        col = index % perRow;
+        row = index / perRow;
+        break;
+    }
+    const float x = padding + static_cast<float>(col) * (cellSize.x + spacing.x);
+    const float y = padding + static_cast<float>(row) * (cellSize.y + spacing.y);
+    rt->Pin({0, 0}, {x, y}, cellSize, {0, 0});
+    extentX = std::max(extentX, x + cellSize.x + padding);
+    extentY = std::max(extentY, y + cellSize.y + padding);
+    ++index;
+  }
+  if (auto* own = GetComponent<RectTransform>()) {
+    // The content grows from its top-left corner to hold every cell.
+    own->anchorMin = own->anchorMax = {0, 0};
+    own->pivot = {0, 0};
+    own->sizeDelta = {std::max(extentX, 0.0f), std::max(extentY, 0.0f)};
+  }
+}
+
+void LayoutGroup::Describe(FieldVisitor& v) {
+  v.Field("kind", kind);
+  v.Field("cellSize", cellSize);
+  v.Field("spacing", spacing);
+  v.Field("padding", padding);
+  v.Field("columns", columns);
+}
+
+// ---- Scroll list -------------------------------------------------------------------------
+
+Vector2 ScrollRect::MaxOffset() const {
+  const auto* view = GetComponent<RectTransform>();
+  const GameObject* c = content.get();
+  const auto* inner = c ? c->GetComponent<RectTransform>() : nullptr;
+  if (!view || !inner) return {0, 0};
+  const Rect v = view->LayoutRect();
+  return {horizontal ? std::max(0.0f, inner->sizeDelta.x - v.w) : 0.0f,
+          vertical ? std::max(0.0f, inner->sizeDelta.y - v.h) : 0.0f};
+}
+
+void ScrollRect::ScrollTo(Vector2 offset) {
+  const Vector2 most = MaxOffset();
+  offset_ = {std::clamp(offset.x, 0.0f, most.x), std::clamp(offset.y, 0.0f, most.y)};
+  if (GameObject* c = content.get()) {
+    if (auto* inner = c->GetComponent<RectTransform>()) inner->anchoredPosition = {-offset_.x, -offset_.y};
+  }
+}
+
+bool ScrollRect::OnPointerDown(int pointer, Vector2 position) {
+  drags_[pointer] = position;
+  return true;
+}
+
+void ScrollRect::OnPointerMove(int pointer, Vector2 position) {
+  auto it = drags_.find(pointer);
+  if (it == drags_.end()) {
+    drags_[pointer] = position;  // a drag handed over by a button
+    return;
+  }
+  const Vector2 delta = position - it->second;
+  it->second = position;
+  ScrollTo(offset_ - Vector2{horizontal ? delta.x : 0.0f, vertical ? delta.y : 0.0f});
+}
+
+void ScrollRect::OnPointerUp(int pointer, Vector2) { drags_.erase(pointer); }
+
+bool ScrollRect::OnWheel(Vector2, float notches) {
+  if (vertical) {
+    ScrollTo(offset_ - Vector2{0.0f, notches * wheelStep});
+  } else {
+    ScrollTo(offset_ - Vector2{notches * wheelStep, 0.0f});
+  }
+  return true;
+}
+
+void ScrollRect::Describe(FieldVisitor& v) {
+  v.Field("content", content);
+  v.Field("vertical", vertical);
+  v.Field("horizontal", horizontal);
+  v.Field("scrollOffset", offset_, FieldFlags::kPrivate);
+}
+
+}  // namespace gb

@@ -1,0 +1,133 @@
+#pragma once
+// Buttons, sliders and scroll lists.
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/pointer.h"
+#include "platform/ui/rect_transform.h"
+
+namespace gb {
+
+// A tap target. Listeners run on a tap that lifts inside the button. A button
+// that is not interactable looks greyed and ignores taps.
+class Button : public Component, public PointerHandler {
+  GB_COMPONENT(Button)
+
+  Color normalColor = Color::white();
+  Color pressedColor{0.75f, 0.75f, 0.78f, 1.0f};
+  Color disabledColor{0.5f, 0.5f, 0.52f, 0.55f};
+
+  bool interactable() const { return interactable_; }
+  void SetInteractable(bool value);
+  bool pressed() const { return !pressedBy_.empty(); }
+  void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+  size_t listenerCount() const { return listeners_.size(); }
+
+  // A tap as a finger would make it: nothing when hidden or not interactable.
+  void Tap();
+
+  bool OnPointerDown(int pointer, Vector2 position) override;
+  void OnPointerMove(int pointer, Vector2 position) override;
+  void OnPointerUp(int pointer, Vector2 position) override;
+  void OnPointerCancel(int pointer) override;
+  void Describe(FieldVisitor& v) override;
+
+ protected:
+  void OnDisable() override;
+
+ private:
+  void Click();
+  bool interactable_ = true;
+  std::vector<int> pressedBy_;
+  std::vector<std::function<void()>> listeners_;
+  int clicks_ = 0;
+};
+
+// A value in a range, set by dragging along the slider or by code. Listeners
+// hear only real changes.
+class Slider : public Component, public PointerHandler {
+  GB_COMPONENT(Slider)
+
+  float minValue = 0.0f;
+  float maxValue = 1.0f;
+  bool wholeNumbers = false;
+  ObjectRef fill;    // stretched from the left edge to the value
+  ObjectRef handle;  // placed at the value
+
+  float value() const { return value_; }
+  // Clamps (and rounds, for whole numbers); notifies when the value changed.
+  void SetValue(float value);
+  void SetValueWithoutNotify(float value);
+  void AddListener(std::function<void(float)> listener) { listeners_.push_back(std::move(listener)); }
+  float normalizedValue() const;
+
+  bool OnPointerDown(int pointer, Vector2 position) override;
+  void OnPointerMove(int pointer, Vector2 position) override;
+  void Describe(FieldVisitor& v) override;
+
+ protected:
+  void Start() override { RefreshVisuals(); }
+
+ private:
+  float Clean(float v) const;
+  void SetFromPosition(Vector2 position);
+  void RefreshVisuals();
+  float value_ = 0.0f;
+  std::vector<std::function<void(float)>> listeners_;
+};
+
+// Lays the active children of its object out in a column, a row or a grid,
+// in hierarchy order, and sizes the object to hold them.
+class LayoutGroup : public Component {
+  GB_COMPONENT(LayoutGroup)
+
+  enum class Kind { kColumn, kRow, kGrid };
+  Kind kind = Kind::kColumn;
+  Vector2 cellSize{200.0f, 80.0f};
+  Vector2 spacing{12.0f, 12.0f};
+  float padding = 12.0f;
+  int columns = 4;  // grid only
+
+  void Layout();
+  void Describe(FieldVisitor& v) override;
+};
+
+// A viewport over a larger content object (usually with a LayoutGroup): drag or
+// wheel to scroll, and the content is clipped to the viewport.
+class ScrollRect : public Component, public PointerHandler {
+  GB_COMPONENT(ScrollRect)
+
+  ObjectRef content;
+  bool vertical = true;
+  bool horizontal = false;
+  float wheelStep = 60.0f;  // logical pixels per wheel notch
+
+  // How far the content is scrolled (logical pixels, 0 at the start).
+  Vector2 scrollOffset() const { return offset_; }
+  void ScrollTo(Vector2 offset);
+
+  bool OnPointerDown(int pointer, Vector2 position) override;
+  void OnPointerMove(int pointer, Vector2 position) override;
+  void OnPointerUp(int pointer, Vector2 position) override;
+  bool OnWheel(Vector2 position, float notches) override;
+  void Describe(FieldVisitor& v) override;
+
+ private:
+  Vector2 MaxOffset() const;
+  Vector2 offset_;
+  std::map<int, Vector2> drags_;  // pointer -> last position
+};
+
+template <>
+struct FieldCodec<LayoutGroup::Kind> {
+  static Json ToJson(const LayoutGroup::Kind& k) {
+    return k == LayoutGroup::Kind::kColumn ? "column" : k == LayoutGroup::Kind::kRow ? "row" : "grid";
+  }
+  static std::string FromJson(const Json& j, LayoutGroup::Kind& k);
+};
+
+}  // namespace gb

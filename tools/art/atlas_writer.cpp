@@ -1,0 +1,104 @@
+#include "tools/art/atlas_writer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <nlohmann/json.hpp>
+
+namespace art {
+namespace {
+
+constexpr int kSheetWidth = 512;
+constexpr int kGutter = 1;  // clear pixels around each picture
+
+}  // namespace
+
+void AtlasWriter::Add(const std::string& sheet, const std::string& name, const Pixels& pixels,
+                      std::array<int, 4> border) {
+  entries_.push_back({sheet, name, pixels, border});
+}
+
+bool AtlasWriter::Write(const std::string& folder, std::string& error) const {
+  std::filesystem::create_directories(folder);
+  std::map<std::string, std::vector<const Entry*>> sheets;
+  for (const Entry& e : entries_) sheets[e.sheet].push_back(&e);
+
+  nlohmann::ordered_json index;
+  index["pixelsPerUnit"] = 16;
+  index["atlases"] = nlohmann::ordered_json::array();
+  for (auto& [sheet, list] : sheets) {
+    // Shelf packing, tallest first; ties keep the order they were added in.
+    std::vector<const Entry*> order = list;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Entry* a, const Entry* b) { return a->pixels.height() > b->pixels.height(); });
+    struct Place {
+      const Entry* entry;
+      int x, y;
+    };
+    std::vector<Place> places;
+    int x = kGutter, y = kGutter, shelf = 0;
+    for (const Entry* e : order) {
+      if (x + e->pixels.width() + kGutter > kSheetWidth) {
+        x = kGutter;
+        y += shelf + kGutter;
+        shelf = 0;
+      }
+      places.push_back({e, x, y});
+      x += e->pixels.width() + kGutter;
+      shelf = std::max(shelf, e->pixels.height());
+    }
+    int height = y + shelf + kGutter;
+    int pow2 = 1;
+    while (pow2 < height) pow2 *= 2;
+    height = pow2;
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSheetWidth, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+      error = SDL_GetError();
+      return false;
+    }
+    SDL_memset(surface->pixels, 0, static_cast<size_t>(surface->pitch) * static_cast<size_t>(height));
+    nlohmann::ordered_json sprites = nlohmann::ordered_json::object();
+    // Entries keep the order they were added in, so the index reads naturally.
+    std::map<const Entry*, Place> byEntry;
+    for (const Place& p : places) byEntry[p.entry] = p;
+    for (const Entry* e : list) {
+      const Place& place = byEntry[e];
+      for (int py = 0; py < e->pixels.height(); ++py) {
+        auto* row = static_cast<uint8_t*>(surface->pixels) + (place.y + py) * surface->pitch;
+        for (int px = 0; px < e->pixels.width(); ++px) {
+          const Rgba c = e->pixels.Get(px, py);
+          uint8_t* out = row + (place.x + px) * 4;
+          out[0] = c.r;
+          out[1] = c.g;
+          out[2] = c.b;
+          out[3] = c.a;
+        }
+      }
+      nlohmann::ordered_json s;
+      s["r"] = {place.x, place.y, e->pixels.width(), e->pixels.height()};
+      if (e->border != std::array<int, 4>{0, 0, 0, 0}) s["b"] = e->border;
+      sprites[e->name] = s;
+    }
+    const std::string file = sheet + ".png";
+    if (IMG_SavePNG(surface, (std::filesystem::path(folder) / file).string().c_str()) != 0) {
+      error = "cannot write " + file + ": " + SDL_GetError();
+      SDL_FreeSurface(surface);
+      return false;
+    }
+    SDL_FreeSurface(surface);
+    index["atlases"].push_back({{"image", file}, {"sprites", sprites}});
+  }
+  std::ofstream out(std::filesystem::path(folder) / "atlas.json");
+  out << index.dump(1) << "\n";
+  if (!out) {
+    error = "cannot write atlas.json";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace art

@@ -1,0 +1,33 @@
+#pragma once
+// Packs named pictures into sheets and writes them as PNG files with the
+// index the game reads (art/atlas.json). The same pictures always give the
+// same files.
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/art/pixels.h"
+
+namespace art {
+
+class AtlasWriter {
+ public:
+  // border: left, top, right, bottom of a nine-slice picture (pixels); 0 for none.
+  void Add(const std::string& sheet, const std::string& name, const Pixels& pixels,
+           std::array<int, 4> border = {0, 0, 0, 0});
+  bool Write(const std::string& folder, std::string& error) const;
+  size_t count() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::string sheet;
+    std::string name;
+    Pixels pixels;
+    std::array<int, 4> border;
+  };
+  std::vector<Entry> entries_;
+};
+
+}  // namespace art

@@ -1,0 +1,107 @@
+// Draws all of the game's art and writes the atlases the game loads:
+//   gridblast_art OUTPUT_FOLDER
+// The output depends on nothing but this code.
+
+#include <cstdio>
+#include <string>
+
+#include "tools/art/atlas_writer.h"
+#include "tools/art/characters.h"
+#include "tools/art/ui_art.h"
+#include "tools/art/world_art.h"
+
+namespace {
+
+std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+void AddCharacters(art::AtlasWriter& atlas) {
+  for (int set = 1; set <= art::kCharacterSets; ++set) {
+    const art::CharacterLook look = art::LookOfSet(set);
+    const std::string base = "character/set" + Two(set) + "/";
+    for (art::Facing facing : art::kFacings) {
+      const std::string dir = base + art::FacingName(facing) + "/";
+      atlas.Add("characters", dir + "idle", art::DrawCharacter(look, facing, -1));
+      for (int f = 0; f < art::kWalkFrames; ++f) atlas.Add("characters", dir + std::to_string(f), art::DrawCharacter(look, facing, f));
+    }
+    for (int f = 0; f < art::kDeathFrames; ++f) atlas.Add("characters", base + "death/" + std::to_string(f), art::DrawCharacterDeath(look, f));
+  }
+  for (int color = 0; color < art::kGhostColors; ++color) {
+    const std::string base = std::string("ghost/") + art::GhostColorName(color) + "/";
+    for (art::Facing facing : art::kFacings) {
+      const std::string dir = base + art::FacingName(facing) + "/";
+      atlas.Add("characters", dir + "idle", art::DrawGhost(color, facing, -1));
+      for (int f = 0; f < art::kWalkFrames; ++f) atlas.Add("characters", dir + std::to_string(f), art::DrawGhost(color, facing, f));
+    }
+    for (int f = 0; f < art::kDeathFrames; ++f) atlas.Add("characters", base + "death/" + std::to_string(f), art::DrawGhostDeath(color, f));
+  }
+}
+
+void AddWorld(art::AtlasWriter& atlas) {
+  for (int s = 0; s < art::kSeasons; ++s) {
+    const std::string base = "season" + std::to_string(s + 1) + "/";
+    atlas.Add("world", base + "wall", art::DrawWall(s));
+    atlas.Add("world", base + "block", art::DrawBlock(s));
+    atlas.Add("world", base + "floor", art::DrawFloor(s, false));
+    atlas.Add("world", base + "floor2", art::DrawFloor(s, true));
+    for (int f = 0; f < art::kBreakFrames; ++f) atlas.Add("world", base + "break/" + std::to_string(f), art::DrawBlockBreak(s, f));
+  }
+  for (int f = 0; f < art::kBombFrames; ++f) atlas.Add("world", "bomb/" + std::to_string(f), art::DrawBomb(f));
+  const std::pair<const char*, art::BlastPiece> pieces[] = {
+      {"start", art::BlastPiece::kStart}, {"middle", art::BlastPiece::kMiddle}, {"end", art::BlastPiece::kEnd}};
+  for (auto [name, piece] : pieces) {
+    for (int f = 0; f < art::kBlastFrames; ++f) atlas.Add("world", std::string("blast/") + name + "/" + std::to_string(f), art::DrawBlast(piece, f));
+  }
+  atlas.Add("world", "powerup/extra_bomb", art::DrawPowerUp(art::PowerUp::kExtraBomb));
+  atlas.Add("world", "powerup/blast_radius", art::DrawPowerUp(art::PowerUp::kBlastRadius));
+  atlas.Add("world", "powerup/speed", art::DrawPowerUp(art::PowerUp::kSpeed));
+  for (int f = 0; f < art::kExitFrames; ++f) atlas.Add("world", "exit/" + std::to_string(f), art::DrawExit(f));
+}
+
+void AddUi(art::AtlasWriter& atlas) {
+  const std::array<int, 4> box{5, 5, 5, 5};
+  atlas.Add("ui", "ui/panel", art::DrawPanel(false), box);
+  atlas.Add("ui", "ui/panel_dark", art::DrawPanel(true), box);
+  atlas.Add("ui", "ui/button", art::DrawButton(art::Hex(0xf5a623)), {5, 4, 5, 5});
+  atlas.Add("ui", "ui/button_green", art::DrawButton(art::Hex(0x4caf50)), {5, 4, 5, 5});
+  atlas.Add("ui", "ui/button_blue", art::DrawButton(art::Hex(0x3e7be0)), {5, 4, 5, 5});
+  atlas.Add("ui", "ui/button_red", art::DrawButton(art::Hex(0xe04a4a)), {5, 4, 5, 5});
+  atlas.Add("ui", "ui/button_gray", art::DrawButton(art::Hex(0x8a90a8)), {5, 4, 5, 5});
+  atlas.Add("ui", "ui/slider_track", art::DrawSliderTrack(), {3, 3, 3, 3});
+  atlas.Add("ui", "ui/slider_fill", art::DrawSliderFill(), {3, 3, 3, 3});
+  atlas.Add("ui", "ui/slider_handle", art::DrawSliderHandle());
+  atlas.Add("ui", "ui/star_on", art::DrawStar(true));
+  atlas.Add("ui", "ui/star_off", art::DrawStar(false));
+  for (int f = 0; f < art::kCoinFrames; ++f) atlas.Add("ui", "ui/coin/" + std::to_string(f), art::DrawCoin(f));
+  atlas.Add("ui", "ui/avatar_tile", art::DrawAvatarTile(), {4, 4, 4, 4});
+  atlas.Add("ui", "ui/joystick_base", art::DrawJoystickBase());
+  atlas.Add("ui", "ui/joystick_knob", art::DrawJoystickKnob());
+  atlas.Add("ui", "ui/joystick_arrow", art::DrawJoystickArrow());
+  atlas.Add("ui", "ui/bomb_button", art::DrawBombButton());
+  atlas.Add("ui", "ui/wheel", art::DrawWheel());
+  atlas.Add("ui", "ui/wheel_pointer", art::DrawWheelPointer());
+  const std::pair<const char*, art::Icon> icons[] = {{"close", art::Icon::kClose}, {"pause", art::Icon::kPause},
+                                                     {"play", art::Icon::kPlay},   {"retry", art::Icon::kRetry},
+                                                     {"home", art::Icon::kHome},   {"sound", art::Icon::kSound},
+                                                     {"lock", art::Icon::kLock}};
+  for (auto [name, icon] : icons) atlas.Add("ui", std::string("ui/icon/") + name, art::DrawIcon(icon));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: gridblast_art OUTPUT_FOLDER\n");
+    return 2;
+  }
+  art::AtlasWriter atlas;
+  AddCharacters(atlas);
+  AddWorld(atlas);
+  AddUi(atlas);
+  std::string error;
+  if (!atlas.Write(argv[1], error)) {
+    std::fprintf(stderr, "gridblast_art: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("gridblast_art: %zu sprites written to %s\n", atlas.count(), argv[1]);
+  return 0;
+}

@@ -1,0 +1,218 @@
+#include "tools/art/ui_art.h"
+
+#include <cmath>
+
+namespace art {
+namespace {
+
+constexpr Rgba kOutline = Hex(0x1b1b2a);
+
+// A rounded 16 x 16 box: outline, fill, a light top and a dark bottom edge.
+Pixels Box(Rgba fill, int shadowRows) {
+  Pixels p(16, 16);
+  p.Rect(1, 1, 14, 14, fill);
+  p.Rect(2, 1, 12, 1, Shade(fill, 1.45f));
+  p.Rect(1, 2, 14, 1, Shade(fill, 1.2f));
+  p.Rect(1, 15 - shadowRows, 14, shadowRows, Shade(fill, 0.68f));
+  p.Frame(0, 0, 16, 16, kOutline);
+  for (auto [x, y] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}}) p.Set(x, y, kClear);
+  for (auto [x, y] : {std::pair{1, 1}, {14, 1}, {1, 14}, {14, 14}}) p.Set(x, y, kOutline);
+  return p;
+}
+
+Pixels Star(Rgba fill, Rgba edge) {
+  Pixels p(16, 16);
+  float xs[10], ys[10];
+  for (int i = 0; i < 10; ++i) {
+    const float a = -1.5708f + static_cast<float>(i) * 0.6283f;
+    const float r = i % 2 == 0 ? 7.5f : 3.2f;
+    xs[i] = 8.0f + std::cos(a) * r;
+    ys[i] = 8.6f + std::sin(a) * r;
+  }
+  for (int i = 0; i < 10; ++i) p.Triangle(8.0f, 8.6f, xs[i], ys[i], xs[(i + 1) % 10], ys[(i + 1) % 10], fill);
+  p.Outline(edge);
+  return p;
+}
+
+}  // namespace
+
+Pixels DrawPanel(bool dark) {
+  Pixels p(16, 16);
+  const Rgba fill = dark ? Hex(0x1a1d2e, 235) : Hex(0x262b44, 245);
+  p.Rect(1, 1, 14, 14, fill);
+  p.Frame(2, 2, 12, 12, Hex(0x3a4466));
+  p.Rect(3, 1, 10, 1, Hex(0x4a557a));
+  p.Frame(0, 0, 16, 16, kOutline);
+  for (auto [x, y] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}}) p.Set(x, y, kClear);
+  return p;
+}
+
+Pixels DrawButton(Rgba fill) { return Box(fill, 3); }
+
+Pixels DrawSliderTrack() {
+  Pixels p(16, 8);
+  p.Rect(1, 1, 14, 6, Hex(0x3a4466));
+  p.Rect(1, 5, 14, 2, Hex(0x2a3150));
+  p.Frame(0, 0, 16, 8, kOutline);
+  return p;
+}
+
+Pixels DrawSliderFill() {
+  Pixels p(16, 8);
+  p.Rect(1, 1, 14, 6, Hex(0xf5a623));
+  p.Rect(1, 1, 14, 2, Hex(0xffd27a));
+  p.Frame(0, 0, 16, 8, kOutline);
+  return p;
+}
+
+Pixels DrawSliderHandle() {
+  Pixels p(12, 12);
+  p.Ellipse(6.0f, 6.0f, 5.0f, 5.0f, Hex(0xf0f0f6));
+  p.Ellipse(5.0f, 4.5f, 2.0f, 1.6f, Hex(0xffffff));
+  p.Ellipse(6.0f, 8.0f, 3.5f, 1.5f, Hex(0xc8c8d4));
+  p.Outline(kOutline);
+  return p;
+}
+
+Pixels DrawStar(bool lit) { return lit ? Star(Hex(0xf5c542), Hex(0x8a5a10)) : Star(Hex(0x4a5070), Hex(0x1b1b2a)); }
+
+Pixels DrawCoin(int frame) {
+  Pixels p(16, 16);
+  const float widths[kCoinFrames] = {6.5f, 4.5f, 1.5f, 4.5f};
+  const float w = widths[frame % kCoinFrames];
+  p.Ellipse(8.0f, 8.0f, w, 6.5f, Hex(0xf5c542));
+  p.Ellipse(8.0f, 8.0f, std::max(w - 2.0f, 0.6f), 4.5f, Hex(0xe0a82e));
+  if (w > 3.0f) p.Rect(7, 5, 2, 6, Hex(0xffe08a));
+  p.Set(static_cast<int>(8 - w / 2), 4, Hex(0xffffff));
+  p.Outline(Hex(0x7a4a10));
+  return p;
+}
+
+Pixels DrawAvatarTile() {
+  Pixels p(16, 16);
+  p.Rect(1, 1, 14, 14, Hex(0xe8e8f0));
+  p.Rect(3, 3, 10, 10, Hex(0x3a4466));
+  p.Rect(3, 3, 10, 1, Hex(0x2a3150));
+  p.Frame(0, 0, 16, 16, kOutline);
+  for (auto [x, y] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}}) p.Set(x, y, kClear);
+  return p;
+}
+
+Pixels DrawJoystickBase() {
+  Pixels p(32, 32);
+  p.Ellipse(16.0f, 16.0f, 15.5f, 15.5f, Hex(0xffffff, 40));
+  p.Ring(16.0f, 16.0f, 15.5f, 14.0f, Hex(0xffffff, 150));
+  p.Ring(16.0f, 16.0f, 9.0f, 8.0f, Hex(0xffffff, 60));
+  return p;
+}
+
+Pixels DrawJoystickKnob() {
+  Pixels p(16, 16);
+  p.Ellipse(8.0f, 8.0f, 7.0f, 7.0f, Hex(0xe8e8f4, 220));
+  p.Ellipse(7.0f, 6.0f, 3.5f, 2.8f, Hex(0xffffff, 240));
+  p.Ellipse(8.0f, 11.0f, 5.0f, 2.0f, Hex(0xb8b8cc, 220));
+  p.Ring(8.0f, 8.0f, 7.5f, 6.6f, Hex(0x1b1b2a, 200));
+  return p;
+}
+
+Pixels DrawJoystickArrow() {
+  Pixels p(8, 8);
+  p.Triangle(4.0f, 0.5f, 0.5f, 6.5f, 7.5f, 6.5f, Hex(0xffd23f));
+  p.Outline(Hex(0x1b1b2a, 200));
+  return p;
+}
+
+Pixels DrawBombButton() {
+  Pixels p(32, 32);
+  p.Ellipse(16.0f, 16.0f, 15.0f, 15.0f, Hex(0xe04a4a, 230));
+  p.Ellipse(16.0f, 18.0f, 13.0f, 12.0f, Hex(0xb83030, 230));
+  p.Ellipse(16.0f, 14.5f, 12.5f, 11.5f, Hex(0xe85a5a, 235));
+  p.Ellipse(15.0f, 18.0f, 6.5f, 6.5f, Hex(0x242838));
+  p.Ellipse(12.5f, 15.5f, 1.8f, 1.6f, Hex(0x8a90a8));
+  p.Line(19, 12, 22, 8, Hex(0xa0703a));
+  p.Set(23, 7, Hex(0xffd23f));
+  p.Set(23, 6, Hex(0xffffff));
+  p.Ring(16.0f, 16.0f, 15.5f, 14.5f, Hex(0x1b1b2a, 230));
+  return p;
+}
+
+Pixels DrawWheel() {
+  Pixels p(64, 64);
+  const Rgba segments[2] = {Hex(0xf5a623), Hex(0x3e7be0)};
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const float dx = x + 0.5f - 32.0f, dy = y + 0.5f - 32.0f;
+      const float d = std::hypot(dx, dy);
+      if (d > 30.5f) continue;
+      const float a = std::atan2(dy, dx) + 3.14159265f;
+      const int segment = static_cast<int>(a / (3.14159265f / 4.0f)) % 8;
+      p.Set(x, y, d > 28.0f ? Hex(0x8a5a10) : Shade(segments[segment % 2], segment % 4 < 2 ? 1.0f : 0.85f));
+    }
+  }
+  p.Ring(32.0f, 32.0f, 31.5f, 30.5f, kOutline);
+  p.Ellipse(32.0f, 32.0f, 5.0f, 5.0f, Hex(0xf0f0f6));
+  p.Ring(32.0f, 32.0f, 5.5f, 4.5f, kOutline);
+  for (int i = 0; i < 8; ++i) {
+    const float a = static_cast<float>(i) * 0.785398f;
+    p.Set(static_cast<int>(32 + std::cos(a) * 29.5f), static_cast<int>(32 + std::sin(a) * 29.5f), Hex(0xffe08a));
+  }
+  return p;
+}
+
+Pixels DrawWheelPointer() {
+  Pixels p(16, 16);
+  p.Triangle(8.0f, 15.0f, 2.0f, 2.0f, 14.0f, 2.0f, Hex(0xe04a4a));
+  p.Triangle(8.0f, 11.0f, 5.0f, 3.0f, 8.0f, 3.0f, Hex(0xff8a8a));
+  p.Outline(kOutline);
+  return p;
+}
+
+Pixels DrawIcon(Icon icon) {
+  Pixels p(16, 16);
+  const Rgba ink = Hex(0xf4f4f8);
+  switch (icon) {
+    case Icon::kClose:
+      for (int i = 0; i < 10; ++i) {
+        p.Rect(3 + i, 3 + i, 2, 2, ink);
+        p.Rect(11 - i, 3 + i, 2, 2, ink);
+      }
+      break;
+    case Icon::kPause:
+      p.Rect(4, 3, 3, 10, ink);
+      p.Rect(9, 3, 3, 10, ink);
+      break;
+    case Icon::kPlay:
+      p.Triangle(4.0f, 2.5f, 4.0f, 13.5f, 13.0f, 8.0f, ink);
+      break;
+    case Icon::kRetry:
+      p.Ring(8.0f, 8.5f, 5.5f, 3.5f, ink);
+      p.Rect(8, 2, 4, 4, kClear);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 8; x < 13; ++x)
+          if (y < 6) p.Set(x, y, kClear);
+      p.Triangle(7.0f, 0.5f, 7.0f, 7.5f, 11.0f, 4.0f, ink);
+      break;
+    case Icon::kHome:
+      p.Triangle(8.0f, 1.5f, 1.5f, 8.0f, 14.5f, 8.0f, ink);
+      p.Rect(3, 8, 10, 6, ink);
+      p.Rect(7, 10, 3, 4, kClear);
+      break;
+    case Icon::kSound:
+      p.Rect(2, 6, 3, 5, ink);
+      p.Triangle(4.0f, 8.5f, 9.0f, 2.5f, 9.0f, 14.5f, ink);
+      p.Ring(9.0f, 8.5f, 5.5f, 4.5f, ink);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 10; ++x)
+          if (p.Get(x, y).a && x > 8) p.Set(x, y, kClear);
+      break;
+    case Icon::kLock:
+      p.Ring(8.0f, 6.0f, 4.5f, 2.8f, ink);
+      p.Rect(3, 7, 10, 8, ink);
+      p.Rect(7, 9, 2, 3, Hex(0x262b44));
+      break;
+  }
+  p.Outline(Hex(0x1b1b2a));
+  return p;
+}
+
+}  // namespace art

@@ -1,0 +1,250 @@
+#include "tools/art/world_art.h"
+
+#include <cmath>
+
+namespace art {
+namespace {
+
+constexpr Rgba kOutline = Hex(0x1b1b2a);
+
+struct SeasonPalette {
+  Rgba wall, wallLight, wallDark, mortar, accent;  // accent: moss, sand grains, frost
+  Rgba block, blockLight, blockDark;
+  Rgba floor, floorAlt, floorSpeck;
+};
+
+const SeasonPalette kPalettes[kSeasons] = {
+    // Meadow: mossy grey stone, wooden crates, grass.
+    {Hex(0x7d8491), Hex(0x9aa3b0), Hex(0x565c68), Hex(0x3d424c), Hex(0x6fbf4a), Hex(0xb07a3e), Hex(0xd19a5a),
+     Hex(0x7a4f26), Hex(0x5ea84a), Hex(0x559c43), Hex(0x7cc862)},
+    // Desert: sandstone, clay blocks, sand.
+    {Hex(0xc79a5b), Hex(0xe0b776), Hex(0x98703c), Hex(0x7a5630), Hex(0xf2d49a), Hex(0xb8503a), Hex(0xd8715a),
+     Hex(0x83321f), Hex(0xe8cf94), Hex(0xe0c486), Hex(0xc9a86a)},
+    // Ice: blue stone, ice cubes, snow.
+    {Hex(0x4f6a8f), Hex(0x6f8cb3), Hex(0x384c68), Hex(0x26344a), Hex(0xdff3ff), Hex(0x8fdcf2), Hex(0xd4f6ff),
+     Hex(0x4fa3c4), Hex(0xe8f0f8), Hex(0xdde8f2), Hex(0xbfd3e6)},
+};
+
+}  // namespace
+
+Pixels DrawWall(int season) {
+  const SeasonPalette& s = kPalettes[season % kSeasons];
+  Pixels p(16, 16);
+  p.Fill(s.mortar);
+  // Two rows of bricks, the second offset by half a brick.
+  for (int row = 0; row < 2; ++row) {
+    const int y = row * 8;
+    const int shift = row == 0 ? 0 : 4;
+    for (int x = -8 + shift; x < 16; x += 8) {
+      p.Rect(x + 1, y + 1, 7, 6, s.wall);
+      p.Rect(x + 1, y + 1, 7, 1, s.wallLight);
+      p.Rect(x + 1, y + 6, 7, 1, s.wallDark);
+      p.Set(x + 2, y + 3, s.wallLight);
+    }
+  }
+  // The season's mark on top: moss, sand grains or frost.
+  for (int x = 0; x < 16; ++x) {
+    if ((x * 5) % 7 < 3) p.Set(x, 0, s.accent);
+    if ((x * 3) % 5 == 0) p.Set(x, 1, s.accent);
+  }
+  return p;
+}
+
+Pixels DrawBlock(int season) {
+  const SeasonPalette& s = kPalettes[season % kSeasons];
+  Pixels p(16, 16);
+  switch (season % kSeasons) {
+    case 0:  // a wooden crate
+      p.Rect(1, 1, 14, 14, s.block);
+      p.Frame(1, 1, 14, 14, s.blockDark);
+      p.Frame(2, 2, 12, 12, s.blockLight);
+      p.Line(3, 3, 12, 12, s.blockDark);
+      p.Line(3, 12, 12, 3, s.blockDark);
+      p.Line(4, 3, 12, 11, s.blockLight);
+      for (auto [x, y] : {std::pair{2, 2}, {13, 2}, {2, 13}, {13, 13}}) p.Set(x, y, Hex(0x3d3d48));
+      break;
+    case 1:  // a clay block with cracks
+      p.Rect(1, 1, 14, 14, s.block);
+      p.Rect(1, 1, 14, 2, s.blockLight);
+      p.Rect(1, 12, 14, 3, s.blockDark);
+      p.Line(4, 4, 6, 7, s.blockDark);
+      p.Line(6, 7, 5, 10, s.blockDark);
+      p.Line(10, 3, 11, 6, s.blockDark);
+      p.Rect(9, 8, 3, 2, s.blockLight);
+      break;
+    default:  // an ice cube with a shine
+      p.Rect(1, 1, 14, 14, s.block);
+      p.Rect(2, 2, 12, 12, Shade(s.block, 1.1f));
+      p.Rect(1, 12, 14, 3, s.blockDark);
+      p.Line(3, 9, 9, 3, s.blockLight);
+      p.Line(3, 10, 10, 3, s.blockLight);
+      p.Rect(11, 3, 2, 2, Hex(0xffffff));
+      break;
+  }
+  p.Frame(0, 0, 16, 16, kOutline);
+  return p;
+}
+
+Pixels DrawFloor(int season, bool alternate) {
+  const SeasonPalette& s = kPalettes[season % kSeasons];
+  Pixels p(16, 16);
+  p.Fill(alternate ? s.floorAlt : s.floor);
+  const int seed = alternate ? 5 : 2;
+  for (int i = 0; i < 6; ++i) {
+    const int x = (i * 7 + seed * 3) % 15, y = (i * 11 + seed) % 15;
+    p.Set(x, y, s.floorSpeck);
+    if (season % kSeasons == 0 && i % 2 == 0) p.Set(x, y - 1, s.floorSpeck);  // grass tufts
+  }
+  return p;
+}
+
+Pixels DrawBlockBreak(int season, int frame) {
+  const SeasonPalette& s = kPalettes[season % kSeasons];
+  const Pixels whole = DrawBlock(season);
+  Pixels p(16, 16);
+  switch (frame) {
+    case 0:
+      p = whole;
+      p.Line(3, 2, 8, 8, kOutline);
+      p.Line(8, 8, 13, 5, kOutline);
+      p.Line(8, 8, 7, 14, kOutline);
+      break;
+    case 1: {  // the block falls apart in four pieces
+      for (int qy = 0; qy < 2; ++qy) {
+        for (int qx = 0; qx < 2; ++qx) {
+          for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) p.Set(qx * 8 + x + (qx ? 1 : -1), qy * 8 + y + (qy ? 1 : -1), whole.Get(qx * 8 + x, qy * 8 + y));
+        }
+      }
+      break;
+    }
+    case 2:
+      for (auto [x, y] : {std::pair{1, 2}, {11, 1}, {2, 11}, {12, 12}, {6, 6}}) {
+        p.Rect(x, y, 3, 3, s.block);
+        p.Set(x, y, s.blockLight);
+      }
+      p.Ellipse(8.0f, 9.0f, 4.0f, 3.0f, Hex(0xd8d2c8, 160));
+      break;
+    default:
+      p.Ellipse(8.0f, 10.0f, 5.0f, 3.0f, Hex(0xd8d2c8, 110));
+      p.Set(3, 4, s.blockDark);
+      p.Set(12, 3, s.blockDark);
+      break;
+  }
+  return p;
+}
+
+Pixels DrawBomb(int frame) {
+  Pixels p(16, 16);
+  const bool swell = frame % 2 == 1;
+  const Rgba shell = frame == 3 ? Hex(0x5a2430) : Hex(0x242838);
+  const float r = swell ? 5.9f : 5.4f;
+  p.Ellipse(7.5f, 9.5f, r, r, shell);
+  p.Ellipse(5.5f, 7.5f, 1.8f, 1.6f, Shade(shell, 1.8f));
+  p.Set(5, 7, Hex(0xffffff));
+  p.Rect(10, 3, 2, 2, Hex(0x6a6a7a));  // the cap
+  p.Line(11, 3, 12, 1, Hex(0xa0703a));  // the fuse
+  p.Outline(kOutline);
+  const Rgba spark = frame % 2 == 0 ? Hex(0xffd23f) : Hex(0xff8a1f);
+  p.Set(13, 1, Hex(0xffffff));
+  p.Set(12, 1, spark);
+  p.Set(14, 1, spark);
+  p.Set(13, 0, spark);
+  p.Set(13, 2, spark);
+  if (swell) {
+    p.Set(15, 0, spark);
+    p.Set(11, 0, spark);
+  }
+  return p;
+}
+
+Pixels DrawBlast(BlastPiece piece, int frame) {
+  static const float kHalf[kBlastFrames] = {2.5f, 4.5f, 6.5f, 5.5f, 3.5f};
+  const float h = kHalf[frame % kBlastFrames];
+  const Rgba layers[4] = {Hex(0xe0401a), Hex(0xff8a1f), Hex(0xffd23f), Hex(0xfffbe6)};
+  const float scale[4] = {1.0f, 0.78f, 0.52f, 0.26f};
+  Pixels p(16, 16);
+  for (int layer = 0; layer < 4; ++layer) {
+    const float t = h * scale[layer];
+    if (t < 0.5f) continue;
+    const Rgba c = layers[layer];
+    switch (piece) {
+      case BlastPiece::kMiddle:
+        p.Rect(0, static_cast<int>(std::lround(8 - t)), 16, static_cast<int>(std::lround(2 * t)), c);
+        break;
+      case BlastPiece::kEnd:
+        p.Rect(0, static_cast<int>(std::lround(8 - t)), 9, static_cast<int>(std::lround(2 * t)), c);
+        p.Ellipse(9.0f, 8.0f, t + 3.0f * scale[layer], t, c);
+        break;
+      case BlastPiece::kStart:
+        p.Rect(0, static_cast<int>(std::lround(8 - t)), 16, static_cast<int>(std::lround(2 * t)), c);
+        p.Rect(static_cast<int>(std::lround(8 - t)), 0, static_cast<int>(std::lround(2 * t)), 16, c);
+        p.Ellipse(8.0f, 8.0f, t + 1.5f, t + 1.5f, c);
+        break;
+    }
+  }
+  // A few sparks at the edges while the blast is at its strongest.
+  if (frame == 2 || frame == 3) {
+    p.Set(3, static_cast<int>(8 - h - 1), Hex(0xffd23f));
+    p.Set(11, static_cast<int>(8 + h), Hex(0xffd23f));
+  }
+  return p;
+}
+
+Pixels DrawPowerUp(PowerUp kind) {
+  Pixels p(16, 16);
+  const Rgba tile = kind == PowerUp::kExtraBomb ? Hex(0x3e7be0) : kind == PowerUp::kBlastRadius ? Hex(0xd94a3a) : Hex(0x3dbb5e);
+  p.Rect(1, 1, 14, 14, tile);
+  p.Rect(1, 1, 14, 2, Shade(tile, 1.35f));
+  p.Rect(1, 13, 14, 2, Shade(tile, 0.7f));
+  switch (kind) {
+    case PowerUp::kExtraBomb:
+      p.Ellipse(7.5f, 9.0f, 3.8f, 3.8f, Hex(0x242838));
+      p.Set(6, 7, Hex(0x9aa0b8));
+      p.Line(9, 5, 11, 3, Hex(0xa0703a));
+      p.Set(12, 3, Hex(0xffd23f));
+      p.Set(12, 2, Hex(0xffffff));
+      break;
+    case PowerUp::kBlastRadius:
+      p.Ellipse(8.0f, 9.5f, 4.0f, 3.8f, Hex(0xff8a1f));
+      p.Triangle(4.2f, 9.0f, 8.0f, 2.0f, 11.8f, 9.0f, Hex(0xff8a1f));
+      p.Ellipse(8.0f, 10.0f, 2.4f, 2.4f, Hex(0xffd23f));
+      p.Triangle(6.0f, 10.0f, 8.0f, 5.0f, 10.0f, 10.0f, Hex(0xffd23f));
+      p.Set(8, 10, Hex(0xfffbe6));
+      break;
+    case PowerUp::kSpeed:
+      p.Triangle(9.5f, 2.5f, 4.0f, 9.0f, 8.5f, 9.0f, Hex(0xffd23f));
+      p.Triangle(7.0f, 8.0f, 11.5f, 8.0f, 6.0f, 14.0f, Hex(0xffd23f));
+      p.Set(8, 4, Hex(0xfffbe6));
+      break;
+  }
+  p.Frame(0, 0, 16, 16, kOutline);
+  p.Set(0, 0, kClear);
+  p.Set(15, 0, kClear);
+  p.Set(0, 15, kClear);
+  p.Set(15, 15, kClear);
+  return p;
+}
+
+Pixels DrawExit(int frame) {
+  Pixels p(16, 16);
+  // A stone arch around a swirling portal.
+  p.Rect(1, 4, 14, 12, Hex(0x6a6f7d));
+  p.Ellipse(8.0f, 5.0f, 7.0f, 5.0f, Hex(0x6a6f7d));
+  p.Rect(3, 6, 10, 10, Hex(0x2a1a4a));
+  p.Ellipse(8.0f, 6.5f, 5.0f, 4.0f, Hex(0x2a1a4a));
+  const float spin = static_cast<float>(frame) * 1.5708f;
+  for (int i = 0; i < 14; ++i) {
+    const float a = spin + static_cast<float>(i) * 0.7f;
+    const float r = 0.6f + static_cast<float>(i) * 0.3f;
+    const int x = static_cast<int>(std::lround(8.0f + std::cos(a) * r));
+    const int y = static_cast<int>(std::lround(10.0f + std::sin(a) * r * 0.9f));
+    p.Set(x, y, i % 2 ? Hex(0xa77bf0) : Hex(0x6fd3ff));
+  }
+  p.Set(8, 10, Hex(0xffffff));
+  for (int x = 2; x < 14; x += 3) p.Set(x, 3, Hex(0x8a90a0));
+  p.Outline(kOutline);
+  return p;
+}
+
+}  // namespace art

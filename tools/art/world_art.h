@@ -1,0 +1,29 @@
+#pragma once
+// The maze, the bombs and their blasts, power-ups and the exit, at 16 x 16.
+
+#include "tools/art/pixels.h"
+
+namespace art {
+
+inline constexpr int kSeasons = 3;
+Pixels DrawWall(int season);
+Pixels DrawBlock(int season);
+Pixels DrawFloor(int season, bool alternate);
+inline constexpr int kBreakFrames = 4;
+Pixels DrawBlockBreak(int season, int frame);
+
+inline constexpr int kBombFrames = 4;
+Pixels DrawBomb(int frame);
+
+inline constexpr int kBlastFrames = 5;
+enum class BlastPiece { kStart, kMiddle, kEnd };
+// Middle and end pieces point right; the game turns them along the line.
+Pixels DrawBlast(BlastPiece piece, int frame);
+
+enum class PowerUp { kExtraBomb, kBlastRadius, kSpeed };
+Pixels DrawPowerUp(PowerUp kind);
+
+inline constexpr int kExitFrames = 4;
+Pixels DrawExit(int frame);
+
+}  // namespace art
