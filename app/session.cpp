@@ -9,9 +9,11 @@
 
 #include "app/dump.h"
 #include "platform/core/files.h"
+#include "platform/input/joystick.h"
 #include "platform/locale/locale.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
+#include "platform/ui/widgets.h"
 #include "scenes/build_order.h"
 #include "scenes/project_settings.h"
 
@@ -31,6 +33,18 @@ Json DumpPrefs(const PreferenceStore& store) {
   return prefs;
 }
 
+Json DumpAudio(const Engine& engine) {
+  Json sources = Json::array();
+  for (AudioSource* source : engine.FindObjectsOfType<AudioSource>(true)) {
+    sources.push_back({{"path", source->gameObject().path()},
+                       {"clip", source->clip ? Json(source->clip.name()) : Json(nullptr)},
+                       {"plays", source->plays()},
+                       {"playing", source->isPlaying()},
+                       {"volume", FloatJson(source->volume())}});
+  }
+  return sources;
+}
+
 // The store's checkpoints run between scenes, never inside a frame.
 class CheckpointOnSceneLoad : public EngineService {
  public:
@@ -44,24 +58,45 @@ class CheckpointOnSceneLoad : public EngineService {
 }  // namespace
 
 Session::Session(Options options) : options_(std::move(options)) {
+  if (options_.headless) {
+    // No display and no sound device; the software renderer draws the same
+    // picture every run.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  }
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_Init(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+
   const std::string path = options_.prefs.empty() ? PreferenceStore::DefaultPath() : options_.prefs;
   store_ = path.empty() ? std::make_unique<PreferenceStore>() : std::make_unique<PreferenceStore>(path);
   PlayerPrefs::Use(store_.get());
   engine_ = std::make_unique<Engine>();
   physics_ = std::make_unique<PhysicsWorld>();
+  Renderer::Options view;
+  view.headless = options_.headless;
+  renderer_ = std::make_unique<Renderer>(view);
+  ui_ = std::make_unique<UiSystem>();
+  input_ = std::make_unique<Input>();
+  audio_ = std::make_unique<AudioSystem>(options_.headless);
   checkpoints_ = std::make_unique<CheckpointOnSceneLoad>(*store_);
   engine_->AddService(checkpoints_.get());
   Locale::SetOverride(options_.lang);
   // Headless runs repeat exactly; a played game draws new numbers each time.
-  Random::InitState(options_.seed.value_or(options_.headless ? 0 : static_cast<uint64_t>(SDL_GetTicks64()) ^
-                                                                          static_cast<uint64_t>(std::time(nullptr))));
+  Random::InitState(options_.seed.value_or(
+      options_.headless ? 0 : static_cast<uint64_t>(SDL_GetTicks64()) ^ static_cast<uint64_t>(std::time(nullptr))));
 }
 
 Session::~Session() {
-  // The scene ends first, so its bodies leave the physics while it exists.
+  // The scene ends first, while the services its objects talk to still exist.
   engine_.reset();
-  physics_.reset();
   checkpoints_.reset();
+  audio_.reset();
+  input_.reset();
+  ui_.reset();
+  renderer_.reset();
+  physics_.reset();
   PlayerPrefs::Use(nullptr);
   Locale::SetOverride("");
 }
@@ -71,6 +106,10 @@ void Session::Fail(std::string message) {
 }
 
 bool Session::Start() {
+  if (!renderer_->ok()) {
+    Fail("gridblast: " + renderer_->error());
+    return false;
+  }
   ApplyProjectSettings(*engine_);
   RegisterBuildOrder(engine_->scenes());
 
@@ -88,7 +127,14 @@ bool Session::Start() {
   }
 
   int first = 0;
-  if (!options_.scene.empty()) {
+  if (!options_.level.empty()) {
+    std::string problem;
+    first = RegisterLevelFile(engine_->scenes(), options_.level, problem);
+    if (first < 0) {
+      Fail(problem);
+      return false;
+    }
+  } else if (!options_.scene.empty()) {
     first = engine_->scenes().IndexOf(options_.scene);
     if (first < 0) {
       std::string names;
@@ -122,15 +168,33 @@ void Session::ApplyDueCommands(double until) {
 bool Session::ApplyCommand(const ScriptCommand& command) {
   const std::string where = script_->fileName + ":" + std::to_string(command.line) + ": ";
   switch (command.kind) {
-    case ScriptCommand::Kind::kStick:
-    case ScriptCommand::Kind::kKey:
+    case ScriptCommand::Kind::kStick: {
+      const std::vector<Joystick*> sticks = engine_->FindObjectsOfType<Joystick>(true);
+      if (command.stick > static_cast<int>(sticks.size())) {
+        Fail(where + "stick " + std::to_string(command.stick) + ": the scene has " + std::to_string(sticks.size()) +
+             " joystick(s)");
+        return false;
+      }
+      sticks[static_cast<size_t>(command.stick - 1)]->SetScriptedValue({command.h, command.v});
       return true;
-    case ScriptCommand::Kind::kClick:
-      if (!engine_->FindByPath(command.path)) {
+    }
+    case ScriptCommand::Kind::kKey:
+      input_->PressKey(command.key);
+      return true;
+    case ScriptCommand::Kind::kClick: {
+      GameObject* target = engine_->FindByPath(command.path);
+      if (!target) {
         Fail(where + "no object at \"" + command.path + "\"");
         return false;
       }
+      Button* button = target->GetComponent<Button>();
+      if (!button) {
+        Fail(where + "\"" + command.path + "\" has no button");
+        return false;
+      }
+      button->Tap();  // a finger on a greyed or hidden button does nothing
       return true;
+    }
   }
   return true;
 }
@@ -145,21 +209,72 @@ void Session::RunFor(double seconds) {
   while (!failed() && runTime() + kHeadlessFrameSeconds * 0.5 < end) Frame(kHeadlessFrameSeconds);
 }
 
+void Session::HandleWindowEvent(const SDL_Event& event, bool& running) {
+  switch (event.type) {
+    case SDL_QUIT:
+      running = false;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      store_->Checkpoint();
+      paused_ = true;
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      paused_ = false;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          store_->Checkpoint();
+          paused_ = true;  // game time stands while nobody can see the game
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          paused_ = false;
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+  renderer_->HandleEvent(event);
+  input_->HandleEvent(event);
+}
+
+void Session::RunWindow(double seconds) {
+  bool running = true;
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double start = static_cast<double>(last) / frequency;
+  while (running && !failed()) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleWindowEvent(event, running);
+    if (paused_) {
+      SDL_WaitEventTimeout(nullptr, 100);
+      last = SDL_GetPerformanceCounter();
+      continue;
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double frame = static_cast<double>(now - last) / frequency;
+    last = now;
+    Frame(frame);
+    if (seconds > 0 && static_cast<double>(now) / frequency - start >= seconds) running = false;
+    // Without a vertical sync the loop still keeps to about 60 frames a second.
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+    if (spent < 1.0 / 120.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0 * 0.8));
+  }
+}
+
 int Session::Run() {
   if (!Start()) return 1;
-  const double seconds = options_.seconds.value_or(kDefaultHeadlessSeconds);
   if (options_.headless) {
-    RunFor(seconds);
+    RunFor(options_.seconds.value_or(kDefaultHeadlessSeconds));
   } else {
-    // Without a window yet the run keeps real time.
-    const Uint64 start = SDL_GetTicks64();
-    Uint64 last = start;
-    while (!failed() && runTime() < seconds) {
-      const Uint64 now = SDL_GetTicks64();
-      Frame(static_cast<double>(now - last) / 1000.0);
-      last = now;
-      SDL_Delay(1);
-    }
+    RunWindow(options_.seconds.value_or(0.0));
   }
   if (!WriteOutputs()) return 1;
   return failed() ? 1 : 0;
@@ -172,15 +287,26 @@ Json Session::Dump() const {
   return {
       {"scene", {{"name", engine_->activeScene().name}, {"buildIndex", engine_->activeScene().buildIndex}}},
       {"time",
-       {{"game", RoundedSeconds(clock.unscaledTime)}, {"scaled", RoundedSeconds(clock.time)}, {"frames", clock.frameCount}, {"timeScale", clock.timeScale}}},
+       {{"game", RoundedSeconds(clock.unscaledTime)},
+        {"scaled", RoundedSeconds(clock.time)},
+        {"frames", clock.frameCount},
+        {"timeScale", clock.timeScale}}},
       {"objects", DumpObjects(*engine_)},
       {"prefs", DumpPrefs(*store_)},
       {"log", std::move(log)},
-      {"audio", Json::array()},
+      {"audio", DumpAudio(*engine_)},
   };
 }
 
+bool Session::SaveScreenshot(const std::string& path) {
+  std::string problem;
+  if (renderer_->SaveScreenshot(path, problem)) return true;
+  Fail("gridblast: --screenshot: " + problem);
+  return false;
+}
+
 bool Session::WriteOutputs() {
+  if (!options_.screenshot.empty() && !SaveScreenshot(options_.screenshot)) return false;
   if (!options_.dump.empty()) {
     const std::string text = Dump().dump(2) + "\n";
     if (options_.dump == "-") {

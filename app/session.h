@@ -1,19 +1,25 @@
 #pragma once
-// A run of the game: the engine with its services, the scenes of the build
-// order, an optional input script, and the dump at the end. The binary and
-// the scenario tests both drive the game through a Session.
+// A run of the game: the engine with its services (physics, drawing, the user
+// interface, input, sound, the preference store), the scenes of the build
+// order, an optional input script, and the dump and screenshot at the end.
+// The binary and the scenario tests both drive the game through a Session.
 
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/core/fields.h"
-
 #include "app/command_line.h"
 #include "app/script.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/fields.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/ui_system.h"
+
+union SDL_Event;
 
 namespace gb {
 
@@ -37,16 +43,23 @@ class Session {
   int Run();
 
   Json Dump() const;
+  bool SaveScreenshot(const std::string& path);
   const std::string& error() const { return error_; }
   bool failed() const { return !error_.empty(); }
+
   Engine& engine() { return *engine_; }
   PreferenceStore& prefs() { return *store_; }
+  Renderer& renderer() { return *renderer_; }
+  UiSystem& ui() { return *ui_; }
+  Input& input() { return *input_; }
   double runTime() const { return engine_->clock().unscaledTime; }
 
   static constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
   static constexpr double kDefaultHeadlessSeconds = 10.0;
 
  private:
+  void RunWindow(double seconds);
+  void HandleWindowEvent(const SDL_Event& event, bool& running);
   void ApplyDueCommands(double until);
   bool ApplyCommand(const ScriptCommand& command);
   bool WriteOutputs();
@@ -56,9 +69,14 @@ class Session {
   std::unique_ptr<PreferenceStore> store_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<EngineService> checkpoints_;
   std::optional<Script> script_;
   size_t nextCommand_ = 0;
+  bool paused_ = false;
   std::string error_;
 };
 

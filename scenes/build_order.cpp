@@ -9,4 +9,9 @@ void RegisterBuildOrder(SceneList& scenes) {
   scenes.Register("Demo", PrepareDemoScene);
 }
 
+int RegisterLevelFile(SceneList&, const std::string& path, std::string& error) {
+  error = path + ": level maps are not read yet";
+  return -1;
+}
+
 }  // namespace gb

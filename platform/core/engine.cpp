@@ -24,15 +24,19 @@ Engine::Engine(EngineSettings settings) : settings_(settings) {
 }
 
 Engine::~Engine() {
-  for (int round = 0; round < 64 && !roots_.empty(); ++round) {
-    std::vector<ObjectRef> all(roots_.begin(), roots_.end());
-    for (ObjectRef& ref : all) DestroyImmediate(ref.get());
-  }
+  DestroyAll();
   for (RunningSequence& s : sequences_) {
     if (s.handle) s.handle.destroy();
   }
   sequences_.clear();
   if (gCurrent == this) gCurrent = nullptr;
+}
+
+void Engine::DestroyAll() {
+  for (int round = 0; round < 64 && !roots_.empty(); ++round) {
+    std::vector<ObjectRef> all(roots_.begin(), roots_.end());
+    for (ObjectRef& ref : all) DestroyImmediate(ref.get());
+  }
 }
 
 Engine& Engine::Current() {

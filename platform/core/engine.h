@@ -67,6 +67,8 @@ class Engine {
   void DestroyImmediate(GameObject* object);
   // Keeps a root object (and its children) across scene changes.
   void DontDestroyOnLoad(GameObject* object);
+  // Destroys every object, those kept across scenes too (the end of a run).
+  void DestroyAll();
 
   const std::vector<GameObject*>& roots() const { return roots_; }
   // Every object, parents before children, in hierarchy order.

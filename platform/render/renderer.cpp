@@ -9,6 +9,7 @@
 
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/text.h"
 
 namespace gb {
 namespace {
@@ -84,6 +85,7 @@ Renderer::~Renderer() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (target_) SDL_FreeSurface(target_);
   if (window_) SDL_DestroyWindow(window_);
+  Fonts::CloseAll();
   if (gCurrent == this) gCurrent = nullptr;
 }
 

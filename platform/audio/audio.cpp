@@ -1,0 +1,166 @@
+#include "platform/audio/audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "platform/core/files.h"
+#include "platform/log/log.h"
+
+namespace gb {
+namespace {
+
+AudioSystem* gCurrent = nullptr;
+constexpr int kRate = 44100;
+
+}  // namespace
+
+AudioSystem::AudioSystem(bool headless) {
+  gCurrent = this;
+  if (headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    open_ = Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) == 0;
+  }
+  if (!open_) Debug::Log(std::string("Audio: no sound device (") + SDL_GetError() + "); the game runs silent");
+  if (Engine* engine = Engine::TryCurrent()) engine->AddService(this);
+}
+
+AudioSystem::~AudioSystem() {
+  if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(this);
+  if (open_) Mix_HaltChannel(-1);
+  for (auto& [name, clip] : clips_) {
+    if (clip->chunk) Mix_FreeChunk(clip->chunk);
+  }
+  clips_.clear();
+  if (open_) Mix_CloseAudio();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+AudioSystem* AudioSystem::Current() { return gCurrent; }
+
+int AudioSystem::AllocateChannel() {
+  if (!freeChannels_.empty()) {
+    const int channel = freeChannels_.back();
+    freeChannels_.pop_back();
+    return channel;
+  }
+  const int channel = channels_++;
+  if (open_) Mix_AllocateChannels(channels_);
+  return channel;
+}
+
+void AudioSystem::FreeChannel(int channel) {
+  if (channel < 0) return;
+  if (open_) Mix_HaltChannel(channel);
+  freeChannels_.push_back(channel);
+}
+
+const AudioClipData* AudioSystem::Load(const std::string& name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
+  const std::string path = AssetPath("sound/" + name + ".wav");
+  auto data = std::make_unique<AudioClipData>();
+  data->name = name;
+  // The length comes from the file itself, so it is known without a device.
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 bytes = 0;
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (file && SDL_LoadWAV_RW(file, 1, &spec, &buffer, &bytes)) {
+    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    data->lengthSeconds = frameBytes > 0 ? static_cast<float>(bytes) / static_cast<float>(frameBytes * spec.freq) : 0.0f;
+    SDL_FreeWAV(buffer);
+  } else {
+    Debug::Log("Audio: cannot load " + path + ": " + SDL_GetError());
+    clips_[name] = nullptr;
+    return nullptr;
+  }
+  if (open_) {
+    if (SDL_RWops* again = SDL_RWFromFile(path.c_str(), "rb")) data->chunk = Mix_LoadWAV_RW(again, 1);
+  }
+  const AudioClipData* raw = data.get();
+  clips_[name] = std::move(data);
+  return raw;
+}
+
+AudioClip AudioClip::Named(const std::string& name) {
+  AudioSystem* audio = AudioSystem::Current();
+  return audio ? AudioClip(audio->Load(name)) : AudioClip();
+}
+
+const std::string& AudioClip::name() const {
+  static const std::string kEmpty;
+  return data_ ? data_->name : kEmpty;
+}
+
+std::string FieldCodec<AudioClip>::FromJson(const Json& j, AudioClip& clip) {
+  if (!j.is_string()) return "expected a sound name, got " + JsonKind(j);
+  clip = AudioClip::Named(j.get<std::string>());
+  if (!clip) return "no sound is named \"" + j.get<std::string>() + "\"";
+  return {};
+}
+
+// ---- AudioSource ------------------------------------------------------------------------
+
+void AudioSource::Play() {
+  ++plays_;
+  playing_ = true;
+  startedAt_ = Time::unscaledTime();
+  AudioSystem* audio = AudioSystem::Current();
+  if (!audio || !audio->open() || !clip || !clip.data()->chunk) return;
+  if (channel_ < 0) channel_ = audio->AllocateChannel();
+  Mix_HaltChannel(channel_);  // a restart, never a second copy
+  ApplyVolume();
+  Mix_PlayChannel(channel_, clip.data()->chunk, loop ? -1 : 0);
+}
+
+void AudioSource::Stop() {
+  playing_ = false;
+  if (channel_ >= 0 && AudioSystem::Current() && AudioSystem::Current()->open()) Mix_HaltChannel(channel_);
+}
+
+bool AudioSource::isPlaying() const {
+  if (!playing_ || !clip) return false;
+  if (loop) return true;
+  return Time::unscaledTime() - startedAt_ < clip.data()->lengthSeconds;
+}
+
+void AudioSource::SetVolume(float volume) {
+  volume_ = std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f);
+  ApplyVolume();
+}
+
+void AudioSource::ApplyVolume() {
+  if (channel_ >= 0 && AudioSystem::Current() && AudioSystem::Current()->open()) {
+    Mix_Volume(channel_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+  }
+}
+
+void AudioSource::OnEnable() {
+  if (playOnAwake && !played_) {
+    played_ = true;
+    Play();
+  }
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::OnDestroy() {
+  if (AudioSystem* audio = AudioSystem::Current()) audio->FreeChannel(channel_);
+  channel_ = -1;
+}
+
+void AudioSource::Describe(FieldVisitor& v) {
+  v.Field("clip", clip);
+  v.Field("loop", loop);
+  v.Field("playOnAwake", playOnAwake);
+  v.Field("volume", volume_, FieldFlags::kPrivate);
+  v.Field("plays", plays_, FieldFlags::kPrivate);
+  FieldAccess playing;
+  playing.get = [this] { return Json(isPlaying()); };
+  v.Visit("playing", FieldFlags::kPrivate, playing);
+}
+
+}  // namespace gb

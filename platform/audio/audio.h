@@ -1,0 +1,102 @@
+#pragma once
+// Audio on SDL2_mixer. Clips are WAV files under sound/ in the assets. An
+// AudioSource plays one clip on a mixer channel of its own: Play starts it from
+// the beginning, and restarts it when it is already playing, so one source
+// never layers two copies. A volume set while playing applies at once.
+//
+// Headless there is no device (SDL's dummy driver); each source still counts
+// its plays and knows, from the clip's length and the run's clock, whether it
+// is playing, so a dump shows the same sound every run.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/core/engine.h"
+
+struct Mix_Chunk;
+
+namespace gb {
+
+struct AudioClipData {
+  std::string name;
+  Mix_Chunk* chunk = nullptr;
+  float lengthSeconds = 0.0f;
+};
+
+// A handle to a loaded clip; empty when the clip could not be loaded.
+class AudioClip {
+ public:
+  AudioClip() = default;
+  explicit AudioClip(const AudioClipData* data) : data_(data) {}
+  // The clip sound/NAME.wav (loaded once), or empty and one log line.
+  static AudioClip Named(const std::string& name);
+  const AudioClipData* data() const { return data_; }
+  const std::string& name() const;
+  explicit operator bool() const { return data_ != nullptr; }
+
+ private:
+  const AudioClipData* data_ = nullptr;
+};
+
+template <>
+struct FieldCodec<AudioClip> {
+  static Json ToJson(const AudioClip& clip) { return clip ? Json(clip.name()) : Json(nullptr); }
+  static std::string FromJson(const Json& j, AudioClip& clip);
+};
+
+class AudioSystem : public EngineService {
+ public:
+  // Opens the mixer (headless: the dummy driver); without a device the game
+  // runs silent.
+  explicit AudioSystem(bool headless);
+  ~AudioSystem() override;
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+  static AudioSystem* Current();
+
+  bool open() const { return open_; }
+  int AllocateChannel();
+  void FreeChannel(int channel);
+  const AudioClipData* Load(const std::string& name);
+
+ private:
+  bool open_ = false;
+  int channels_ = 0;
+  std::vector<int> freeChannels_;
+  std::map<std::string, std::unique_ptr<AudioClipData>> clips_;
+};
+
+class AudioSource : public Component {
+  GB_COMPONENT(AudioSource)
+
+  AudioClip clip;
+  bool loop = false;
+  bool playOnAwake = false;
+
+  void Play();
+  void Stop();
+  bool isPlaying() const;
+  float volume() const { return volume_; }
+  // 0 (silent) .. 1; applies at once, also to a clip that is playing.
+  void SetVolume(float volume);
+  int plays() const { return plays_; }
+
+  void Describe(FieldVisitor& v) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  void ApplyVolume();
+  float volume_ = 1.0f;
+  int plays_ = 0;
+  int channel_ = -1;
+  bool playing_ = false;
+  double startedAt_ = 0.0;  // run seconds
+  bool played_ = false;     // has played on awake
+};
+
+}  // namespace gb

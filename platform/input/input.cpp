@@ -1,0 +1,266 @@
+#include "platform/input/input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+
+#include "platform/input/joystick.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/ui_system.h"
+
+namespace gb {
+namespace {
+
+Input* gCurrent = nullptr;
+
+KeyCode FromSdl(SDL_Keycode sym) {
+  if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
+  if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sym - SDLK_F1));
+  switch (sym) {
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_RSHIFT: return KeyCode::RightShift;
+    case SDLK_LCTRL: return KeyCode::LeftControl;
+    case SDLK_RCTRL: return KeyCode::RightControl;
+    case SDLK_LALT: return KeyCode::LeftAlt;
+    case SDLK_RALT: return KeyCode::RightAlt;
+    case SDLK_COMMA: return KeyCode::Comma;
+    case SDLK_PERIOD: return KeyCode::Period;
+    case SDLK_SLASH: return KeyCode::Slash;
+    case SDLK_SEMICOLON: return KeyCode::Semicolon;
+    case SDLK_MINUS: return KeyCode::Minus;
+    case SDLK_EQUALS: return KeyCode::Equals;
+    default: return KeyCode::None;
+  }
+}
+
+SDL_GameControllerButton ToSdl(GamepadButton button) {
+  switch (button) {
+    case GamepadButton::kA: return SDL_CONTROLLER_BUTTON_A;
+    case GamepadButton::kB: return SDL_CONTROLLER_BUTTON_B;
+    case GamepadButton::kX: return SDL_CONTROLLER_BUTTON_X;
+    case GamepadButton::kY: return SDL_CONTROLLER_BUTTON_Y;
+    case GamepadButton::kStart: return SDL_CONTROLLER_BUTTON_START;
+    case GamepadButton::kBack: return SDL_CONTROLLER_BUTTON_BACK;
+    default: return SDL_CONTROLLER_BUTTON_A;
+  }
+}
+
+}  // namespace
+
+Input::Input() {
+  gCurrent = this;
+  if (Engine* engine = Engine::TryCurrent()) engine->AddService(this);
+}
+
+Input::~Input() {
+  if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(this);
+  for (Pad& pad : pads_) {
+    if (pad.controller) SDL_GameControllerClose(pad.controller);
+  }
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+Input* Input::Current() { return gCurrent; }
+
+void Input::AddJoystick(Joystick* joystick) { joysticks_.emplace_back(joystick); }
+
+void Input::RemoveJoystick(Joystick* joystick) {
+  joysticks_.erase(std::remove_if(joysticks_.begin(), joysticks_.end(),
+                                  [joystick](const Ref<Component>& j) { return !j || j.get() == joystick; }),
+                   joysticks_.end());
+}
+
+Vector2 Input::WindowToLogical(float x, float y) const {
+  Renderer* renderer = Renderer::Current();
+  if (!renderer) return {x, y};
+  float px = x, py = y;
+  if (SDL_Window* window = renderer->window()) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    px = x * static_cast<float>(renderer->viewport().outputWidth) / static_cast<float>(std::max(ww, 1));
+    py = y * static_cast<float>(renderer->viewport().outputHeight) / static_cast<float>(std::max(wh, 1));
+  }
+  return renderer->viewport().ToLogical({px, py});
+}
+
+int Input::PointerIdOf(int64_t finger) {
+  auto it = fingers_.find(finger);
+  if (it != fingers_.end()) return it->second;
+  const int id = nextFinger_++;
+  fingers_[finger] = id;
+  return id;
+}
+
+void Input::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (event.key.repeat) break;
+      const KeyCode key = FromSdl(event.key.keysym.sym);
+      if (key != KeyCode::None) keyEvents_.emplace_back(key, event.type == SDL_KEYDOWN);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      mousePosition_ = WindowToLogical(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      mouseDown_ = event.type == SDL_MOUSEBUTTONDOWN;
+      QueuePointer(kMousePointer, mouseDown_ ? kDown : kUp, mousePosition_);
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      mousePosition_ = WindowToLogical(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+      if (mouseDown_) QueuePointer(kMousePointer, kMove, mousePosition_);
+      break;
+    case SDL_MOUSEWHEEL:
+      if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+      wheelEvents_.emplace_back(mousePosition_, event.wheel.preciseY);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      Renderer* renderer = Renderer::Current();
+      const float w = renderer ? static_cast<float>(renderer->viewport().outputWidth) : Renderer::kLogicalWidth;
+      const float h = renderer ? static_cast<float>(renderer->viewport().outputHeight) : Renderer::kLogicalHeight;
+      const Vector2 pixels{event.tfinger.x * w, event.tfinger.y * h};
+      const Vector2 logical = renderer ? renderer->viewport().ToLogical(pixels) : pixels;
+      const int id = PointerIdOf(static_cast<int64_t>(event.tfinger.fingerId));
+      const int phase = event.type == SDL_FINGERDOWN ? kDown : event.type == SDL_FINGERUP ? kUp : kMove;
+      QueuePointer(id, phase, logical);
+      if (phase == kUp) fingers_.erase(static_cast<int64_t>(event.tfinger.fingerId));
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenGamepad(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      CloseGamepad(event.cdevice.which);
+      break;
+    default:
+      break;
+  }
+}
+
+void Input::OpenGamepad(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (!controller) return;
+  const int32_t instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  for (Pad& pad : pads_) {
+    if (pad.controller && pad.instance == instance) {
+      SDL_GameControllerClose(controller);  // already open
+      return;
+    }
+  }
+  for (Pad& pad : pads_) {
+    if (!pad.controller) {
+      pad.controller = controller;
+      pad.instance = instance;
+      return;
+    }
+  }
+  SDL_GameControllerClose(controller);  // more pads than players
+}
+
+void Input::CloseGamepad(int32_t instanceId) {
+  for (Pad& pad : pads_) {
+    if (pad.controller && pad.instance == instanceId) {
+      SDL_GameControllerClose(pad.controller);
+      pad = Pad{};
+    }
+  }
+}
+
+void Input::PressKey(KeyCode key) {
+  keyEvents_.emplace_back(key, true);
+  keyEvents_.emplace_back(key, false);
+}
+
+void Input::QueuePointer(int pointer, int phase, Vector2 logicalPosition) {
+  pointerEvents_.push_back({pointer, phase, logicalPosition});
+}
+
+void Input::PollInput() {
+  down_.fill(false);
+  for (auto [key, pressed] : keyEvents_) {
+    const auto i = static_cast<size_t>(key);
+    if (pressed) {
+      if (!held_[i]) down_[i] = true;
+      held_[i] = true;
+    } else {
+      held_[i] = false;
+    }
+  }
+  keyEvents_.clear();
+
+  for (Pad& pad : pads_) {
+    for (size_t b = 0; b < pad.held.size(); ++b) {
+      const bool now = pad.controller && SDL_GameControllerGetButton(pad.controller, ToSdl(static_cast<GamepadButton>(b)));
+      pad.down[b] = now && !pad.held[b];
+      pad.held[b] = now;
+    }
+  }
+
+  if (UiSystem* ui = UiSystem::Current()) {
+    const std::vector<PointerEvent> events = std::move(pointerEvents_);
+    pointerEvents_.clear();
+    for (const PointerEvent& e : events) {
+      switch (e.phase) {
+        case kDown: ui->PointerDown(e.pointer, e.position); break;
+        case kMove: ui->PointerMove(e.pointer, e.position); break;
+        default: ui->PointerUp(e.pointer, e.position); break;
+      }
+    }
+    for (auto [position, notches] : wheelEvents_) ui->Wheel(position, notches);
+  }
+  pointerEvents_.clear();
+  wheelEvents_.clear();
+
+  for (Ref<Component>& ref : std::vector<Ref<Component>>(joysticks_)) {
+    if (auto* joystick = static_cast<Joystick*>(ref.get())) joystick->Refresh();
+  }
+}
+
+bool Input::GetKeyDown(KeyCode key) {
+  const Input* input = Current();
+  return input && key != KeyCode::None && input->down_[static_cast<size_t>(key)];
+}
+
+bool Input::GetKey(KeyCode key) {
+  const Input* input = Current();
+  return input && key != KeyCode::None && input->held_[static_cast<size_t>(key)];
+}
+
+Vector2 Input::GamepadStick(int player) {
+  const Input* input = Current();
+  if (!input || player < 1 || player > kMaxPlayers) return {};
+  SDL_GameController* c = input->pads_[static_cast<size_t>(player - 1)].controller;
+  if (!c) return {};
+  if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) return Vector2::up();
+  if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) return Vector2::down();
+  if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) return Vector2::left();
+  if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) return Vector2::right();
+  const float x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
+  const float y = -SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
+  return {std::clamp(x, -1.0f, 1.0f), std::clamp(y, -1.0f, 1.0f)};
+}
+
+bool Input::GamepadButtonDown(int player, GamepadButton button) {
+  const Input* input = Current();
+  if (!input || player < 1 || player > kMaxPlayers) return false;
+  return input->pads_[static_cast<size_t>(player - 1)].down[static_cast<size_t>(button)];
+}
+
+}  // namespace gb

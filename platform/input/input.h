@@ -1,0 +1,87 @@
+#pragma once
+// Keyboard, touch, mouse and gamepads. The window hands every SDL event to
+// HandleEvent; the input phase of the next frame turns them into this frame's
+// state: keys that went down, and presses, drags and lifts for the user
+// interface. Scripts inject keys and stick values through the same paths.
+//
+// Touch comes as SDL_FINGER* events; mouse events SDL makes up from touch are
+// ignored, so no tap counts twice.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/input/keys.h"
+
+union SDL_Event;
+typedef struct _SDL_GameController SDL_GameController;
+
+namespace gb {
+
+enum class GamepadButton { kA, kB, kX, kY, kStart, kBack, kCount };
+
+class Input : public EngineService {
+ public:
+  static constexpr int kMaxPlayers = 4;
+
+  Input();
+  ~Input() override;
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+  static Input* Current();
+
+  void HandleEvent(const SDL_Event& event);
+
+  // Scripts: the key goes down in the next input phase.
+  void PressKey(KeyCode key);
+  // Pointers in logical pixels, as a finger or the mouse would give them.
+  void QueuePointer(int pointer, int phase, Vector2 logicalPosition);
+  enum PointerPhase { kDown, kMove, kUp };
+
+  void PollInput() override;
+
+  // Joysticks refresh their values in the input phase, after the pointers.
+  void AddJoystick(class Joystick* joystick);
+  void RemoveJoystick(class Joystick* joystick);
+
+  static bool GetKeyDown(KeyCode key);
+  static bool GetKey(KeyCode key);
+  // The left stick (and d-pad) of the gamepad of a player (1-based), in [-1, 1], y up.
+  static Vector2 GamepadStick(int player);
+  static bool GamepadButtonDown(int player, GamepadButton button);
+
+ private:
+  void OpenGamepad(int deviceIndex);
+  void CloseGamepad(int32_t instanceId);
+  int PointerIdOf(int64_t finger);
+  Vector2 WindowToLogical(float x, float y) const;
+
+  static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
+  std::array<bool, kKeys> held_{};
+  std::array<bool, kKeys> down_{};
+  std::vector<std::pair<KeyCode, bool>> keyEvents_;  // key, pressed
+  struct PointerEvent {
+    int pointer;
+    int phase;
+    Vector2 position;
+  };
+  std::vector<PointerEvent> pointerEvents_;
+  std::vector<std::pair<Vector2, float>> wheelEvents_;
+  Vector2 mousePosition_;
+  bool mouseDown_ = false;
+  std::map<int64_t, int> fingers_;
+  int nextFinger_ = 1;
+
+  struct Pad {
+    SDL_GameController* controller = nullptr;
+    int32_t instance = -1;
+    std::array<bool, static_cast<size_t>(GamepadButton::kCount)> held{};
+    std::array<bool, static_cast<size_t>(GamepadButton::kCount)> down{};
+  };
+  std::array<Pad, kMaxPlayers> pads_;
+  std::vector<Ref<Component>> joysticks_;
+};
+
+}  // namespace gb
