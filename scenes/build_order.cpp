@@ -2,11 +2,13 @@
 
 #include "platform/core/engine.h"
 #include "scenes/demo_scene.h"
+#include "scenes/gallery_scene.h"
 
 namespace gb {
 
 void RegisterBuildOrder(SceneList& scenes) {
   scenes.Register("Demo", PrepareDemoScene);
+  scenes.Register("Gallery", PrepareGalleryScene);
 }
 
 int RegisterLevelFile(SceneList&, const std::string& path, std::string& error) {

@@ -8,18 +8,14 @@
 
 namespace gb {
 
-void Joystick::Awake() {
-  // Each player's keys, unless the scene gave others.
-  static const KeyCode kBindings[3][4] = {{KeyCode::W, KeyCode::S, KeyCode::A, KeyCode::D},
-                                          {KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow},
-                                          {KeyCode::I, KeyCode::K, KeyCode::J, KeyCode::L}};
-  if (keyUp == KeyCode::None && player >= 1 && player <= 3) {
-    const KeyCode* keys = kBindings[player - 1];
-    keyUp = keys[0];
-    keyDown = keys[1];
-    keyLeft = keys[2];
-    keyRight = keys[3];
-  }
+std::array<KeyCode, 4> Joystick::Keys() const {
+  // Each player's keys, unless the scene gave others: up, down, left, right.
+  static const std::array<KeyCode, 4> kBindings[3] = {
+      {KeyCode::W, KeyCode::S, KeyCode::A, KeyCode::D},
+      {KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow},
+      {KeyCode::I, KeyCode::K, KeyCode::J, KeyCode::L}};
+  if (keyUp != KeyCode::None || player < 1 || player > 3) return {keyUp, keyDown, keyLeft, keyRight};
+  return kBindings[player - 1];
 }
 
 void Joystick::OnEnable() {
@@ -61,17 +57,19 @@ void Joystick::Refresh() {
     return;
   }
   // The key pressed last wins, so two keys held together never stop the player.
-  for (KeyCode key : {keyUp, keyDown, keyLeft, keyRight}) {
+  const std::array<KeyCode, 4> keys = Keys();
+  for (KeyCode key : keys) {
     if (Input::GetKeyDown(key)) lastKey_ = key;
   }
   if (lastKey_ != KeyCode::None && !Input::GetKey(lastKey_)) {
     lastKey_ = KeyCode::None;
-    for (KeyCode key : {keyUp, keyDown, keyLeft, keyRight}) {
+    for (KeyCode key : keys) {
       if (Input::GetKey(key)) lastKey_ = key;
     }
   }
   if (lastKey_ != KeyCode::None) {
-    value_ = lastKey_ == keyUp ? Vector2::up() : lastKey_ == keyDown ? Vector2::down() : lastKey_ == keyLeft ? Vector2::left() : Vector2::right();
+    static const Vector2 kDirections[4] = {Vector2::up(), Vector2::down(), Vector2::left(), Vector2::right()};
+    value_ = kDirections[std::find(keys.begin(), keys.end(), lastKey_) - keys.begin()];
     return;
   }
   value_ = ApplyDeadZone(Input::GamepadStick(player));
@@ -146,7 +144,7 @@ void Joystick::Describe(FieldVisitor& v) {
   v.Field("keyUp", keyUp);
   v.Field("keyDown", keyDown);
   v.Field("keyLeft", keyLeft);
-  v.Field("keyRight", keyRight);
+  v.Field("keyRight", keyRight);  // none: the player's own keys
   v.Field("value", value_, FieldFlags::kPrivate);
   v.Field("touching", touching_, FieldFlags::kPrivate);
 }

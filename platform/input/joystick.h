@@ -8,6 +8,8 @@
 //
 // Horizontal and Vertical are in [-1, 1], up positive, after a radial dead zone.
 
+#include <array>
+
 #include "platform/input/input.h"
 #include "platform/input/keys.h"
 #include "platform/render/sprite.h"
@@ -26,6 +28,7 @@ class Joystick : public Graphic, public PointerHandler {
   Sprite baseSprite;
   Sprite knobSprite;
   Sprite arrowSprite;
+  // Keys of this stick; left at none, the player's own keys serve.
   KeyCode keyUp = KeyCode::None, keyDown = KeyCode::None, keyLeft = KeyCode::None, keyRight = KeyCode::None;
 
   float Horizontal() const { return value_.x; }
@@ -44,11 +47,11 @@ class Joystick : public Graphic, public PointerHandler {
   void Describe(FieldVisitor& v) override;
 
  protected:
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
  private:
+  std::array<KeyCode, 4> Keys() const;
   Vector2 ApplyDeadZone(Vector2 raw) const;
   Vector2 RestCenter() const;
   int pointer_ = 0;

@@ -21,9 +21,13 @@ void Button::Tap() {
 
 void Button::Click() {
   ++clicks_;
-  // A listener may load a scene or destroy this button: run a copy.
-  const std::vector<std::function<void()>> listeners = listeners_;
-  for (const auto& listener : listeners) listener();
+  // A listener may add listeners or destroy this button.
+  const Ref<Button> self(this);
+  const auto listeners = listeners_;
+  for (const auto& listener : listeners) {
+    if (!self) return;
+    (*listener)();
+  }
 }
 
 bool Button::OnPointerDown(int pointer, Vector2) {
@@ -73,8 +77,12 @@ void Slider::SetValue(float value) {
   if (cleaned == value_) return;
   value_ = cleaned;
   RefreshVisuals();
+  const Ref<Slider> self(this);
   const auto listeners = listeners_;
-  for (const auto& listener : listeners) listener(value_);
+  for (const auto& listener : listeners) {
+    if (!self) return;
+    (*listener)(value_);
+  }
 }
 
 void Slider::SetValueWithoutNotify(float value) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -24,7 +25,9 @@ class Button : public Component, public PointerHandler {
   bool interactable() const { return interactable_; }
   void SetInteractable(bool value);
   bool pressed() const { return !pressedBy_.empty(); }
-  void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+  void AddListener(std::function<void()> listener) {
+    listeners_.push_back(std::make_shared<std::function<void()>>(std::move(listener)));
+  }
   size_t listenerCount() const { return listeners_.size(); }
 
   // A tap as a finger would make it: nothing when hidden or not interactable.
@@ -43,7 +46,9 @@ class Button : public Component, public PointerHandler {
   void Click();
   bool interactable_ = true;
   std::vector<int> pressedBy_;
-  std::vector<std::function<void()>> listeners_;
+  // Shared, so a listener keeps its own state from tap to tap even when
+  // another listener adds more while the list is being called.
+  std::vector<std::shared_ptr<std::function<void()>>> listeners_;
   int clicks_ = 0;
 };
 
@@ -62,7 +67,9 @@ class Slider : public Component, public PointerHandler {
   // Clamps (and rounds, for whole numbers); notifies when the value changed.
   void SetValue(float value);
   void SetValueWithoutNotify(float value);
-  void AddListener(std::function<void(float)> listener) { listeners_.push_back(std::move(listener)); }
+  void AddListener(std::function<void(float)> listener) {
+    listeners_.push_back(std::make_shared<std::function<void(float)>>(std::move(listener)));
+  }
   float normalizedValue() const;
 
   bool OnPointerDown(int pointer, Vector2 position) override;
@@ -77,7 +84,7 @@ class Slider : public Component, public PointerHandler {
   void SetFromPosition(Vector2 position);
   void RefreshVisuals();
   float value_ = 0.0f;
-  std::vector<std::function<void(float)>> listeners_;
+  std::vector<std::shared_ptr<std::function<void(float)>>> listeners_;
 };
 
 // Lays the active children of its object out in a column, a row or a grid,

@@ -1,0 +1,74 @@
+// A whole run as the binary makes it: a scene, a script, the dump.
+
+#include <gtest/gtest.h>
+
+#include "app/session.h"
+#include "platform/log/log.h"
+#include "tests/support/temp_dir.h"
+
+namespace gb::testing {
+namespace {
+
+struct RunResult {
+  int code;
+  std::string error;
+  Json dump;
+};
+
+RunResult RunScript(const std::string& scene, const std::string& script, double seconds) {
+  Debug::SetEcho(false);
+  TempDir dir;
+  WriteBytes(dir.File("script.txt"), script);
+  Options options;
+  options.headless = true;
+  options.scene = scene;
+  options.prefs = dir.File("prefs.db");
+  options.script = dir.File("script.txt");
+  options.seconds = seconds;
+  Session session(options);
+  const int code = session.Run();
+  std::string error = session.error();
+  // Name the script by its file name only, as a reader of the error would.
+  if (auto at = error.find(dir.File("script.txt")); at != std::string::npos) error.replace(at, dir.File("script.txt").size(), "script.txt");
+  return {code, error, session.Dump()};
+}
+
+const Json* Field(const Json& dump, const std::string& path, const std::string& type, const std::string& field) {
+  for (const Json& object : dump["objects"]) {
+    if (object["path"] != path) continue;
+    for (const Json& component : object["components"]) {
+      if (component["type"] == type) return &component["fields"][field];
+    }
+  }
+  return nullptr;
+}
+
+TEST(Session, ScriptedTapsReachTheButtonsOfTheScene) {
+  const RunResult run = RunScript("Demo", "at 0.2 click Canvas/Panel/Button\nat 0.5 click Canvas/Panel/Button\n", 1.0);
+  ASSERT_EQ(run.code, 0) << run.error;
+  EXPECT_EQ(run.dump["scene"]["name"], "Demo");
+  EXPECT_EQ(run.dump["time"]["frames"], 60);
+  const Json* taps = Field(run.dump, "Canvas/Panel/Taps", "Text", "text");
+  ASSERT_NE(taps, nullptr);
+  EXPECT_EQ(*taps, "Taps: 2");
+}
+
+TEST(Session, ScriptFaultsAtRunTimeNameTheLine) {
+  struct Case {
+    std::string script;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"at 0.1 click Canvas/Nowhere\n", "script.txt:1: no object at \"Canvas/Nowhere\""},
+      {"\nat 0.1 click Canvas/Panel\n", "script.txt:2: \"Canvas/Panel\" has no button"},
+      {"at 0.1 stick 3 1 0\n", "script.txt:1: stick 3: the scene has 0 joystick(s)"},
+  };
+  for (const Case& test : cases) {
+    const RunResult run = RunScript("Demo", test.script, 0.5);
+    EXPECT_NE(run.code, 0);
+    EXPECT_EQ(run.error, test.error);
+  }
+}
+
+}  // namespace
+}  // namespace gb::testing

@@ -1,0 +1,101 @@
+// The on-screen joystick: a drag, the dead zone, keys, and two thumbs at once.
+
+#include <cmath>
+
+#include <SDL.h>
+
+#include "scenes/ui_kit.h"
+#include "tests/support/headless.h"
+
+namespace gb::testing {
+namespace {
+
+class JoystickTest : public HeadlessTest {
+ public:
+  void SetUp() override {
+    GameObject* canvas = ui::MakeCanvas("Canvas");
+    GameObject* left = ui::MakePinned(canvas, "Left", {0, 0}, {0, 0}, {640, 720}, {0, 0});
+    GameObject* right = ui::MakePinned(canvas, "Right", {0, 0}, {640, 0}, {640, 720}, {0, 0});
+    one = ui::MakeJoystick(left, 1);
+    two = ui::MakeJoystick(right, 2);
+    one->radius = two->radius = 100;
+    one->deadZone = two->deadZone = 0.2f;
+    Frames(1);
+  }
+  void Pointer(int id, int phase, Vector2 at) { input.QueuePointer(id, phase, at); }
+
+  Joystick* one = nullptr;
+  Joystick* two = nullptr;
+};
+
+TEST_F(JoystickTest, ADragFromWhereTheThumbLandsGivesTheValue) {
+  struct Case {
+    Vector2 drag;  // from the press, in logical pixels (y down)
+    Vector2 expected;
+  };
+  const std::vector<Case> cases = {
+      {{0, 0}, {0, 0}},
+      {{15, 0}, {0, 0}},          // inside the dead zone
+      {{100, 0}, {1, 0}},         // full right
+      {{300, 0}, {1, 0}},         // beyond the rim still reads 1
+      {{0, -100}, {0, 1}},        // up the screen is up
+      {{0, 60}, {0, -0.5f}},      // (0.6 - 0.2) / 0.8 of the way down
+      {{-60, -80}, {-0.6f, 0.8f}},  // a diagonal keeps its direction
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::to_string(test.drag.x) + "," + std::to_string(test.drag.y));
+    const Vector2 press{300, 500};
+    Pointer(1, Input::kDown, press);
+    Pointer(1, Input::kMove, press + test.drag);
+    Frames(1);
+    EXPECT_NEAR(one->Horizontal(), test.expected.x, 1e-4f);
+    EXPECT_NEAR(one->Vertical(), test.expected.y, 1e-4f);
+    Pointer(1, Input::kUp, press + test.drag);
+    Frames(1);
+    EXPECT_TRUE(one->value().IsZero()) << "a lifted thumb centres the stick";
+  }
+}
+
+TEST_F(JoystickTest, TwoThumbsDriveTwoJoysticksAtOnce) {
+  Pointer(7, Input::kDown, {200, 400});
+  Pointer(8, Input::kDown, {900, 400});
+  Pointer(7, Input::kMove, {200, 300});
+  Pointer(8, Input::kMove, {800, 400});
+  Frames(1);
+  EXPECT_EQ(one->value(), Vector2(0, 1));
+  EXPECT_EQ(two->value(), Vector2(-1, 0));
+  Pointer(7, Input::kUp, {200, 300});
+  Frames(1);
+  EXPECT_TRUE(one->value().IsZero());
+  EXPECT_EQ(two->value(), Vector2(-1, 0)) << "the other thumb still holds its stick";
+}
+
+TEST_F(JoystickTest, KeysOfEachPlayerMoveTheirOwnStickAndTheLastPressWins) {
+  SDL_Event press{};
+  auto key = [&](SDL_Keycode sym, bool down) {
+    press.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    press.key.keysym.sym = sym;
+    press.key.repeat = 0;
+    input.HandleEvent(press);
+  };
+  key(SDLK_d, true);
+  Frames(1);
+  EXPECT_EQ(one->value(), Vector2(1, 0));
+  EXPECT_TRUE(two->value().IsZero());
+  key(SDLK_w, true);  // D still held: the newer key wins, no diagonal that stops
+  key(SDLK_LEFT, true);
+  Frames(1);
+  EXPECT_EQ(one->value(), Vector2(0, 1));
+  EXPECT_EQ(two->value(), Vector2(-1, 0));
+  key(SDLK_w, false);
+  Frames(1);
+  EXPECT_EQ(one->value(), Vector2(1, 0)) << "back to the key still held";
+  key(SDLK_d, false);
+  key(SDLK_LEFT, false);
+  Frames(1);
+  EXPECT_TRUE(one->value().IsZero());
+  EXPECT_TRUE(two->value().IsZero());
+}
+
+}  // namespace
+}  // namespace gb::testing

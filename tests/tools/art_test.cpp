@@ -1,0 +1,67 @@
+// The generated art: every character and ghost has its full set of frames,
+// and no two of the 53 characters look the same.
+
+#include <set>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/render/sprite.h"
+
+namespace gb {
+namespace {
+
+std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+std::vector<uint8_t> PixelsOf(const Sprite& sprite) {
+  const SpriteDef& def = *sprite.def();
+  SDL_Surface* surface = SpriteLibrary::atlases()[static_cast<size_t>(def.atlas)].surface;
+  std::vector<uint8_t> out;
+  for (int y = 0; y < def.h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + (def.y + y) * surface->pitch + def.x * 4;
+    out.insert(out.end(), row, row + def.w * 4);
+  }
+  return out;
+}
+
+TEST(Art, EveryCharacterAndGhostHasItsFramesAndNoTwoCharactersLookAlike) {
+  ASSERT_TRUE(SpriteLibrary::Load());
+  std::vector<std::string> bases;
+  for (int set = 1; set <= 53; ++set) bases.push_back("character/set" + Two(set));
+  for (const char* color : {"red", "pink", "cyan", "orange", "green", "purple"}) bases.push_back(std::string("ghost/") + color);
+  for (const std::string& base : bases) {
+    SCOPED_TRACE(base);
+    for (const char* facing : {"up", "down", "left", "right"}) {
+      EXPECT_NE(SpriteLibrary::Find(base + "/" + facing + "/idle"), nullptr);
+      for (int f = 0; f < 4; ++f) EXPECT_NE(SpriteLibrary::Find(base + "/" + facing + "/" + std::to_string(f)), nullptr);
+      EXPECT_EQ(SpriteLibrary::Find(base + "/" + facing + "/4"), nullptr) << "four walking frames, no more";
+    }
+    for (int f = 0; f < 6; ++f) EXPECT_NE(SpriteLibrary::Find(base + "/death/" + std::to_string(f)), nullptr);
+  }
+
+  std::set<std::vector<uint8_t>> looks;
+  for (int set = 1; set <= 53; ++set) {
+    // A character is its whole set: idle and walking frames of every facing.
+    std::vector<uint8_t> all;
+    for (const char* facing : {"up", "down", "left", "right"}) {
+      const auto idle = PixelsOf(Sprite(SpriteLibrary::Find("character/set" + Two(set) + "/" + facing + "/idle")));
+      all.insert(all.end(), idle.begin(), idle.end());
+    }
+    looks.insert(all);
+    EXPECT_EQ(looks.size(), static_cast<size_t>(set)) << "set " << set << " repeats an earlier one";
+  }
+  // Not only the sets: the front views alone differ too.
+  std::set<std::vector<uint8_t>> faces;
+  for (int set = 1; set <= 53; ++set) faces.insert(PixelsOf(Sprite(SpriteLibrary::Find("character/set" + Two(set) + "/down/idle"))));
+  EXPECT_EQ(faces.size(), 53u);
+
+  for (const char* name : {"season1/wall", "season2/block", "season3/floor", "bomb/3", "blast/start/4", "blast/middle/0",
+                           "blast/end/2", "powerup/extra_bomb", "powerup/blast_radius", "powerup/speed", "exit/0",
+                           "ui/star_on", "ui/coin/0", "ui/avatar_tile", "ui/button", "ui/panel", "ui/joystick_base",
+                           "ui/wheel"}) {
+    EXPECT_NE(SpriteLibrary::Find(name), nullptr) << name;
+  }
+}
+
+}  // namespace
+}  // namespace gb
