@@ -1,8 +1,11 @@
 #include "scenes/build_order.h"
 
+#include <filesystem>
+
 #include "platform/core/engine.h"
 #include "scenes/demo_scene.h"
 #include "scenes/gallery_scene.h"
+#include "scenes/level_scene.h"
 
 namespace gb {
 
@@ -11,9 +14,13 @@ void RegisterBuildOrder(SceneList& scenes) {
   scenes.Register("Gallery", PrepareGalleryScene);
 }
 
-int RegisterLevelFile(SceneList&, const std::string& path, std::string& error) {
-  error = path + ": level maps are not read yet";
-  return -1;
+int RegisterLevelFile(SceneList& scenes, const std::string& path, std::string& error) {
+  // Checked now, so a broken map stops the run with its fault before any scene.
+  if (!PrepareLevelScene(path, error)) return -1;
+  const std::string name = std::filesystem::path(path).stem().string();
+  if (const int known = scenes.IndexOf(name); known >= 0) return known;
+  // Read again at every load, so an edited map shows on the next restart.
+  return scenes.Register(name, [path](std::string& problem) { return PrepareLevelScene(path, problem); });
 }
 
 }  // namespace gb

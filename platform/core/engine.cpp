@@ -24,6 +24,7 @@ Engine::Engine(EngineSettings settings) : settings_(settings) {
 }
 
 Engine::~Engine() {
+  unloading_ = true;
   DestroyAll();
   for (RunningSequence& s : sequences_) {
     if (s.handle) s.handle.destroy();
@@ -286,6 +287,7 @@ bool Engine::LoadSceneNow(int buildIndex, std::string* error) {
 }
 
 void Engine::UnloadScene() {
+  unloading_ = true;
   // What an OnDestroy makes while its scene ends goes with the scene too.
   for (int round = 0; round < 64; ++round) {
     std::vector<ObjectRef> doomed;
@@ -297,6 +299,7 @@ void Engine::UnloadScene() {
   }
   destroyQueue_.clear();
   delayedDestroys_.clear();
+  unloading_ = false;
 }
 
 bool Engine::LoadPrepared(int buildIndex, const SceneBuild& build) {

@@ -107,6 +107,8 @@ class Engine {
     Engine& engine_;
   };
   bool building() const { return buildDepth_ > 0; }
+  // True while a scene ends (its objects' OnDestroy steps run then).
+  bool unloading() const { return unloading_; }
 
   // ---- Frame -----------------------------------------------------------------
   // Runs one frame of unscaledSeconds. See the order in engine.cpp.
@@ -214,6 +216,7 @@ class Engine {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<ObjectRef> builtRoots_;  // objects created under a build scope, to activate
   int buildDepth_ = 0;
+  bool unloading_ = false;
 
   enum class LoadKind { kNone, kByName, kByIndex };
   LoadKind pendingLoad_ = LoadKind::kNone;

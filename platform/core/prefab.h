@@ -22,7 +22,10 @@ class Prefab {
   Prefab(std::string name, Build build)
       : def_(std::make_shared<const Def>(Def{std::move(name), std::move(build)})) {}
 
-  const std::string& name() const;
+  const std::string& name() const {
+    static const std::string kNone;
+    return def_ ? def_->name : kNone;
+  }
   explicit operator bool() const { return def_ != nullptr; }
   GameObject* BuildRoot() const { return def_ ? def_->build() : nullptr; }
   friend bool operator==(const Prefab& a, const Prefab& b) { return a.def_ == b.def_; }

@@ -1,12 +1,13 @@
-# Runs the binary with a broken script: it must exit non-zero and name the line.
+# Runs the binary headless with ARGS: it must exit non-zero and print EXPECT.
 execute_process(
-  COMMAND ${BINARY} --headless --seconds 1 --script ${SCRIPT}
+  COMMAND ${BINARY} --headless --seconds 1 ${ARGS}
   RESULT_VARIABLE code
   ERROR_VARIABLE err
   OUTPUT_QUIET)
 if(code EQUAL 0)
   message(FATAL_ERROR "expected a non-zero exit, got 0")
 endif()
-if(NOT err MATCHES "bad_script.txt:3: unknown command \"jump\"")
-  message(FATAL_ERROR "expected FILE:LINE: unknown command, got: ${err}")
+string(FIND "${err}" "${EXPECT}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "expected \"${EXPECT}\" in the error, got: ${err}")
 endif()

@@ -1,11 +1,15 @@
 // The generated art: every character and ghost has its full set of frames,
 // and no two of the 53 characters look the same.
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/files.h"
 #include "platform/render/sprite.h"
 
 namespace gb {
@@ -61,6 +65,21 @@ TEST(Art, EveryCharacterAndGhostHasItsFramesAndNoTwoCharactersLookAlike) {
                            "ui/wheel"}) {
     EXPECT_NE(SpriteLibrary::Find(name), nullptr) << name;
   }
+}
+
+// The maps keep a copy of the tileset picture beside them, for Tiled; it
+// must be what the art tool draws today.
+TEST(Art, TheTilesetPictureBesideTheMapsIsUpToDate) {
+  const char* source = std::getenv("GRIDBLAST_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string kept = read(std::string(source) + "/assets/levels/tileset.png");
+  const std::string drawn = read(AssetPath("art/tileset.png"));
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_TRUE(kept == drawn) << "copy the art tool's art/tileset.png to assets/levels/tileset.png";
 }
 
 }  // namespace

@@ -16,6 +16,29 @@ constexpr int kGutter = 1;  // clear pixels around each picture
 
 }  // namespace
 
+bool WritePng(const Pixels& pixels, const std::string& path, std::string& error) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pixels.width(), pixels.height(), 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    error = SDL_GetError();
+    return false;
+  }
+  for (int y = 0; y < pixels.height(); ++y) {
+    auto* row = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
+    for (int x = 0; x < pixels.width(); ++x) {
+      const Rgba c = pixels.Get(x, y);
+      row[x * 4 + 0] = c.r;
+      row[x * 4 + 1] = c.g;
+      row[x * 4 + 2] = c.b;
+      row[x * 4 + 3] = c.a;
+    }
+  }
+  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+  if (!ok) error = "cannot write " + path + ": " + SDL_GetError();
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
 void AtlasWriter::Add(const std::string& sheet, const std::string& name, const Pixels& pixels,
                       std::array<int, 4> border) {
   entries_.push_back({sheet, name, pixels, border});

@@ -12,6 +12,9 @@
 
 namespace art {
 
+// Writes one picture as a PNG file.
+bool WritePng(const Pixels& pixels, const std::string& path, std::string& error);
+
 class AtlasWriter {
  public:
   // border: left, top, right, bottom of a nine-slice picture (pixels); 0 for none.

@@ -98,7 +98,13 @@ int main(int argc, char** argv) {
   AddWorld(atlas);
   AddUi(atlas);
   std::string error;
-  if (!atlas.Write(argv[1], error)) {
+  // The tileset picture the level maps show in Tiled: floor, wall, block, floor2.
+  art::Pixels tileset(64, 16);
+  tileset.Blit(art::DrawFloor(0, false), 0, 0);
+  tileset.Blit(art::DrawWall(0), 16, 0);
+  tileset.Blit(art::DrawBlock(0), 32, 0);
+  tileset.Blit(art::DrawFloor(0, true), 48, 0);
+  if (!art::WritePng(tileset, std::string(argv[1]) + "/tileset.png", error) || !atlas.Write(argv[1], error)) {
     std::fprintf(stderr, "gridblast_art: %s\n", error.c_str());
     return 1;
   }

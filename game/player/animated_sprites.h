@@ -1,0 +1,83 @@
+#pragma once
+// Frame animation of characters, bombs and blasts: the sprite of a sprite
+// renderer switched by a repeating timer on game time. A renderer shows its
+// still sprite while idle, its frames otherwise; frames repeat when looping,
+// and a clip that does not loop stays on its last frame.
+
+#include <array>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
+
+namespace gb {
+
+struct SpriteSet {
+  Sprite idle;
+  std::vector<Sprite> animation;
+};
+
+// The character set (1..53) a skin index shows, or 0 for an index outside 1..53.
+int SkinSet(int skinIndex);
+
+// A character's animation for one facing (or its death), carrying the sets of
+// all 53 characters; the skin index picks one.
+class AnimatedSpriteRenderer : public Component {
+  GB_COMPONENT(AnimatedSpriteRenderer)
+
+  static constexpr int kSets = 53;
+  std::array<SpriteSet, kSets> sets;  // set N is sets[N - 1]: idleN and animationN
+  float animationTime = 0.25f;        // seconds per frame step
+  bool loop = true;
+  bool idle = true;                   // written by the movement components
+  int player1 = 1;                    // 1..4: the player whose saved skin to take; 5..9: a fixed skin
+  int keyPers = 1;                    // the skin index, 1..53
+
+  SpriteRenderer* spriteRenderer() const { return spriteRenderer_.get(); }
+  int animationFrame() const { return animationFrame_; }
+  const Sprite& idleSprite() const { return idleSprite_; }
+
+  void Describe(FieldVisitor& v) override;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void OnDisable() override;
+
+ private:
+  void NextFrame();
+  Ref<SpriteRenderer> spriteRenderer_;
+  Sprite idleSprite_;
+  std::vector<Sprite> animationSprites_;
+  int animationFrame_ = 0;
+};
+
+// One fixed set of sprites: a blast piece, a bomb.
+class AnimatedBomb : public Component {
+  GB_COMPONENT(AnimatedBomb)
+
+  float animationTimeBomb = 0.25f;
+  Sprite idleSpriteBomb;
+  std::vector<Sprite> animationSpritesBomb;
+  bool loopBomb = true;
+  bool idleBomb = true;
+
+  SpriteRenderer* spriteRenderer() const { return spriteRenderer_.get(); }
+  int animationFrame() const { return animationFrame_; }
+  void Describe(FieldVisitor& v) override;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void OnDisable() override;
+
+ private:
+  void NextFrame();
+  Ref<SpriteRenderer> spriteRenderer_;
+  int animationFrame_ = 0;
+};
+
+}  // namespace gb

@@ -1,0 +1,58 @@
+#pragma once
+// Bombs: placed on the nearest grid point by a key or the on-screen button,
+// they tick for their fuse, then blast along the grid in four directions; each
+// line stops at the first wall or block, and a block it hits is replaced by
+// its destruction effect. Bombs do not set each other off.
+
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/input/keys.h"
+#include "platform/tiles/tilemap.h"
+
+namespace gb {
+
+class BombController : public Component {
+  GB_COMPONENT(BombController)
+
+  // Bomb
+  Prefab bombPrefab;  // its collider starts as a trigger on the layer "Bomb"
+  KeyCode inputKey = KeyCode::Space;
+  float bombFuseTime = 3.0f;  // seconds
+  int bombAmount = 1;         // bombs out at once
+  // Explosion
+  Prefab explosionPrefab;  // one blast segment, with an Explosions
+  LayerMask explosionLayerMask;
+  float explosionDuration = 1.0f;  // seconds a segment lasts
+  int explosionRadius = 1;         // cells a line reaches
+  // Destructible
+  Ref<Tilemap> destructibleTiles;
+  Prefab destructiblePrefab;
+  std::vector<Ref<AudioSource>> fireMas;  // blast sounds, one picked per explosion
+
+  int bombsRemaining() const { return bombsRemaining_; }
+
+  // The on-screen bomb button (and a bombing ghost): the key's tests without the key.
+  void ButtonMobile();
+  void AddBomb();
+  void BombRemove();
+
+  void Describe(FieldVisitor& v) override;
+
+ protected:
+  void OnEnable() override;
+  void Update() override;
+  void OnTriggerExit2D(const Contact2D& other) override;
+
+ private:
+  static bool PanelsBlock();
+  Sequence PlaceBomb();
+  void Explode(Vector2 position, Vector2 direction, int lenght);
+  void ClearDestructible(Vector2 position);
+
+  int bombsRemaining_ = 0;
+  Ref<AudioSource> sound;  // the blast sound picked last
+};
+
+}  // namespace gb

@@ -1,0 +1,108 @@
+#include "game/player/movement_controller.h"
+
+#include <cmath>
+
+#include "game/foundation/sound_players.h"
+#include "game/level/game_manager.h"
+#include "game/player/bomb_controller.h"
+
+namespace gb {
+
+void MovementController::Awake() {
+  rb = GetComponent<Rigidbody2D>();
+  activeSpriteRenderer = spriteRendererDown;
+}
+
+void MovementController::Update() {
+  if (GameManager* manager = GameManager::instance.get(); manager && Shown(manager->panelStart)) return;
+  const Joystick* stick = joystick.get();
+  if (!stick) return;
+  const float h = stick->Horizontal();
+  const float v = stick->Vertical();
+  // The tests are strict and run in this order: on an exact diagonal up-right
+  // and down-left stop, up-left goes left and down-right goes down.
+  if (v > 0 && v > std::abs(h)) {
+    SetDirection(Vector2::up(), spriteRendererUp);
+  } else if (h > 0 && h > std::abs(v)) {
+    SetDirection(Vector2::right(), spriteRendererRight);
+  } else if (v < 0 && v < h) {
+    SetDirection(Vector2::down(), spriteRendererDown);
+  } else if (h < 0 && h < v) {
+    SetDirection(Vector2::left(), spriteRendererLeft);
+  } else {
+    SetDirection(Vector2::zero(), activeSpriteRenderer);
+  }
+}
+
+void MovementController::FixedUpdate() {
+  if (Rigidbody2D* body = rb.get()) body->MovePosition(body->position() + direction * speed * Time::fixedDeltaTime());
+}
+
+void MovementController::SetDirection(Vector2 newDirection, const Ref<AnimatedSpriteRenderer>& spriteRenderer) {
+  direction = newDirection;
+  for (const Ref<AnimatedSpriteRenderer>* r : {&spriteRendererUp, &spriteRendererDown, &spriteRendererLeft, &spriteRendererRight}) {
+    if (AnimatedSpriteRenderer* renderer = r->get()) renderer->SetEnabled(*r == spriteRenderer);
+  }
+  activeSpriteRenderer = spriteRenderer;
+  if (AnimatedSpriteRenderer* active = spriteRenderer.get()) active->idle = newDirection.IsZero();
+}
+
+void MovementController::OnTriggerEnter2D(const Contact2D& other) {
+  // Reactions run whether this component is enabled or not: a dying player
+  // still meets blasts.
+  if (other.gameObject->layer == LayerMask::NameToLayer("Explosion")) {
+    DeathSequence();
+    StopMusic();
+  } else if (other.gameObject->layer == LayerMask::NameToLayer("Exit")) {
+    StopMusic();
+    GameManager* manager = GameManager::instance.get();
+    if (manager && manager->panelWin) manager->panelWin->SetActive(true);
+    if (manager) manager->Final();
+    gameObject().SetActive(false);
+  }
+}
+
+void MovementController::OnCollisionEnter2D(const Contact2D& other) {
+  if (other.gameObject->layer == LayerMask::NameToLayer("Ghost")) {
+    DeathSequence();
+    StopMusic();
+  }
+}
+
+void MovementController::DeathSequence() {
+  SetEnabled(false);
+  if (auto* bombs = GetComponent<BombController>()) bombs->SetEnabled(false);
+  for (const Ref<AnimatedSpriteRenderer>* r : {&spriteRendererUp, &spriteRendererDown, &spriteRendererLeft, &spriteRendererRight}) {
+    if (AnimatedSpriteRenderer* renderer = r->get()) renderer->SetEnabled(false);
+  }
+  if (AnimatedSpriteRenderer* death = spriteRendererDeath.get()) death->SetEnabled(true);
+  Invoke(&MovementController::OnDeathSequenceEnded, 1.25f);
+  if (SoundSteps* steps = SoundSteps::Instance.get()) steps->SoundPlay();
+}
+
+void MovementController::OnDeathSequenceEnded() {
+  // A second hit while dying starts a second timer; the player leaves once
+  // and its death is reported once.
+  if (!gameObject().activeSelf()) return;
+  gameObject().SetActive(false);
+  if (GameManager* manager = FindObjectOfType<GameManager>()) manager->CheckWinState();
+}
+
+void MovementController::StopMusic() {
+  if (HistoryFonSound* music = HistoryFonSound::Instance.get()) music->SoundStop();
+}
+
+void MovementController::Describe(FieldVisitor& v) {
+  v.Field("joystick", joystick);
+  v.Field("rb", rb, FieldFlags::kPrivate);
+  v.Field("direction", direction, FieldFlags::kPrivate);
+  v.Field("speed", speed);
+  v.Field("spriteRendererUp", spriteRendererUp);
+  v.Field("spriteRendererDown", spriteRendererDown);
+  v.Field("spriteRendererLeft", spriteRendererLeft);
+  v.Field("spriteRendererRight", spriteRendererRight);
+  v.Field("spriteRendererDeath", spriteRendererDeath);
+  v.Field("activeSpriteRenderer", activeSpriteRenderer, FieldFlags::kPrivate);
+}
+
+}  // namespace gb

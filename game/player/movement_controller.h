@@ -1,0 +1,43 @@
+#pragma once
+// Steers a player: the joystick sets one of four grid directions (or a stop)
+// every frame, the body moves every physics step, the facing animation
+// follows, and a blast, a ghost or the exit ends the player's turn.
+
+#include "game/player/animated_sprites.h"
+#include "platform/core/engine.h"
+#include "platform/input/joystick.h"
+#include "platform/physics/rigidbody.h"
+
+namespace gb {
+
+class MovementController : public Component {
+  GB_COMPONENT(MovementController)
+
+  Ref<Joystick> joystick;
+  Ref<Rigidbody2D> rb;
+  Vector2 direction = Vector2::down();
+  float speed = 5.0f;  // world units per second
+  Ref<AnimatedSpriteRenderer> spriteRendererUp;
+  Ref<AnimatedSpriteRenderer> spriteRendererDown;
+  Ref<AnimatedSpriteRenderer> spriteRendererLeft;
+  Ref<AnimatedSpriteRenderer> spriteRendererRight;
+  Ref<AnimatedSpriteRenderer> spriteRendererDeath;
+  Ref<AnimatedSpriteRenderer> activeSpriteRenderer;
+
+  void Describe(FieldVisitor& v) override;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnTriggerEnter2D(const Contact2D& other) override;
+  void OnCollisionEnter2D(const Contact2D& other) override;
+
+ private:
+  void SetDirection(Vector2 newDirection, const Ref<AnimatedSpriteRenderer>& spriteRenderer);
+  void DeathSequence();
+  void OnDeathSequenceEnded();
+  static void StopMusic();
+};
+
+}  // namespace gb

@@ -1,0 +1,67 @@
+#include "game/player/pickups.h"
+
+#include "game/foundation/sound_players.h"
+#include "game/player/bomb_controller.h"
+#include "game/player/movement_controller.h"
+#include "platform/random/random.h"
+
+namespace gb {
+
+void Destructible::Start() { Destroy(gameObject(), destructionTime); }
+
+void Destructible::OnDestroy() {
+  // Nothing drops into a scene that is ending.
+  if (Engine::Current().unloading()) return;
+  if (spawnableItems.empty()) return;
+  // Two draws, in this order: whether, then which.
+  if (Random::value() < itemSpawnChance) {
+    const int index = Random::Range(0, static_cast<int>(spawnableItems.size()));
+    Instantiate(spawnableItems[static_cast<size_t>(index)], transform().position());
+  }
+}
+
+void Destructible::Describe(FieldVisitor& v) {
+  v.Field("destructionTime", destructionTime);
+  v.Field("itemSpawnChance", itemSpawnChance);
+  v.Field("spawnableItems", spawnableItems);
+}
+
+Json FieldCodec<ItemType>::ToJson(const ItemType& t) {
+  switch (t) {
+    case ItemType::ExtraBomb: return "ExtraBomb";
+    case ItemType::BlastRadius: return "BlastRadius";
+    case ItemType::SpeedIncrease: return "SpeedIncrease";
+  }
+  return "ExtraBomb";
+}
+
+std::string FieldCodec<ItemType>::FromJson(const Json& j, ItemType& t) {
+  if (j == "ExtraBomb" || j == 0) t = ItemType::ExtraBomb;
+  else if (j == "BlastRadius" || j == 1) t = ItemType::BlastRadius;
+  else if (j == "SpeedIncrease" || j == 2) t = ItemType::SpeedIncrease;
+  else return "expected an item type (ExtraBomb, BlastRadius, SpeedIncrease), got " + JsonKind(j);
+  return {};
+}
+
+void ItemPickup::OnTriggerEnter2D(const Contact2D& other) {
+  if (other.gameObject->tag != "Player") return;  // ghosts and anything else pass over it
+  OnItemPickup(*other.gameObject);
+  if (SoundBonys* sound = SoundBonys::Instance.get()) sound->SoundPlay();
+}
+
+void ItemPickup::OnItemPickup(GameObject& player) {
+  switch (type) {
+    case ItemType::ExtraBomb:
+      if (auto* bombs = player.GetComponent<BombController>()) bombs->AddBomb();
+      break;
+    case ItemType::BlastRadius:
+      if (auto* bombs = player.GetComponent<BombController>()) bombs->explosionRadius += 1;
+      break;
+    case ItemType::SpeedIncrease:
+      if (auto* movement = player.GetComponent<MovementController>()) movement->speed += 1.0f;
+      break;
+  }
+  Destroy(gameObject());
+}
+
+}  // namespace gb

@@ -1,0 +1,48 @@
+#pragma once
+// Destructible blocks and power-ups. A blast that hits a block leaves a short
+// destruction effect; when the effect ends it may leave a power-up, which the
+// first player to walk over it takes.
+
+#include <vector>
+
+#include "platform/core/engine.h"
+
+namespace gb {
+
+class Destructible : public Component {
+  GB_COMPONENT(Destructible)
+
+  float destructionTime = 1.0f;  // seconds the effect lasts
+  float itemSpawnChance = 0.2f;  // 0 .. 1
+  std::vector<Prefab> spawnableItems;
+
+  void Describe(FieldVisitor& v) override;
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+};
+
+enum class ItemType { ExtraBomb = 0, BlastRadius = 1, SpeedIncrease = 2 };
+
+template <>
+struct FieldCodec<ItemType> {
+  static Json ToJson(const ItemType& t);
+  static std::string FromJson(const Json& j, ItemType& t);
+};
+
+class ItemPickup : public Component {
+  GB_COMPONENT(ItemPickup)
+
+  ItemType type = ItemType::ExtraBomb;
+
+  void Describe(FieldVisitor& v) override { v.Field("type", type); }
+
+ protected:
+  void OnTriggerEnter2D(const Contact2D& other) override;
+
+ private:
+  void OnItemPickup(GameObject& player);
+};
+
+}  // namespace gb

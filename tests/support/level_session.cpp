@@ -1,0 +1,73 @@
+#include "tests/support/level_session.h"
+
+#include <filesystem>
+
+#include "platform/log/log.h"
+
+namespace gb::testing {
+
+std::string TinyMapJson(const std::vector<std::string>& rows, const std::map<int, std::string>& playerProperties,
+                        const std::string& mapProperties) {
+  const int height = static_cast<int>(rows.size());
+  const int width = static_cast<int>(rows.front().size());
+  std::string walls, blocks, objects;
+  int id = 1;
+  for (int r = 0; r < height; ++r) {
+    for (int c = 0; c < width; ++c) {
+      const char ch = rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+      walls += std::string(walls.empty() ? "" : ",") + (ch == '#' ? "2" : "0");
+      blocks += std::string(blocks.empty() ? "" : ",") + (ch == '+' ? "3" : "0");
+      std::string kind, properties = "[]";
+      if (ch >= '1' && ch <= '4') {
+        kind = "player";
+        const int n = ch - '0';
+        const auto it = playerProperties.find(n);
+        std::string extra = it == playerProperties.end() ? "" : it->second;
+        properties = "[{\"name\":\"player\",\"type\":\"int\",\"value\":" + std::to_string(n) + "}" +
+                     (extra.empty() ? "" : "," + extra) + "]";
+      } else if (ch == 'E') {
+        kind = "exit";
+      }
+      if (kind.empty()) continue;
+      objects += std::string(objects.empty() ? "" : ",") + "{\"id\":" + std::to_string(id++) + ",\"type\":\"" + kind +
+                 "\",\"x\":" + std::to_string(c * 16) + ",\"y\":" + std::to_string(r * 16) +
+                 ",\"width\":16,\"height\":16,\"properties\":" + properties + "}";
+    }
+  }
+  auto layer = [&](int layerId, const char* name, const std::string& data) {
+    return "{\"id\":" + std::to_string(layerId) + ",\"name\":\"" + name + "\",\"type\":\"tilelayer\",\"width\":" +
+           std::to_string(width) + ",\"height\":" + std::to_string(height) + ",\"data\":[" + data + "]}";
+  };
+  return "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"infinite\":false,\"width\":" + std::to_string(width) +
+         ",\"height\":" + std::to_string(height) +
+         ",\"tilewidth\":16,\"tileheight\":16,\"tilesets\":[{\"firstgid\":1,\"source\":\"gridblast.tsj\"}],"
+         "\"properties\":" + mapProperties + ",\"layers\":[" + layer(1, "walls", walls) + "," + layer(2, "blocks", blocks) +
+         ",{\"id\":3,\"name\":\"objects\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
+}
+
+LevelSession::LevelSession(const std::string& mapJson, uint64_t seed) {
+  Debug::SetEcho(false);
+  std::filesystem::copy_file(std::string(GRIDBLAST_SOURCE_DIR) + "/assets/levels/gridblast.tsj", dir_.File("gridblast.tsj"));
+  mapPath_ = dir_.File("tiny.tmj");
+  WriteBytes(mapPath_, mapJson);
+  Options options;
+  options.headless = true;
+  options.level = mapPath_;
+  options.prefs = dir_.File("prefs.db");
+  options.seed = seed;
+  session_ = std::make_unique<Session>(options);
+}
+
+LevelSession::~LevelSession() { session_.reset(); }
+
+bool LevelSession::Start() {
+  const bool started = session_->Start();
+  EXPECT_TRUE(started) << session_->error();
+  return started;
+}
+
+void LevelSession::Frames(int count) {
+  for (int i = 0; i < count; ++i) session_->Frame(Session::kHeadlessFrameSeconds);
+}
+
+}  // namespace gb::testing

@@ -1,0 +1,52 @@
+#pragma once
+// Scenario tests on tiny maps: a map drawn in characters becomes a Tiled
+// file, and a headless session runs it as the game would.
+//
+//   '#' wall   '+' block   '1'..'4' player   'E' exit   '.' floor
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/session.h"
+#include "tests/support/temp_dir.h"
+
+namespace gb::testing {
+
+// Tiled JSON for the rows; playerProperties holds the Tiled property list of
+// each player ("[{...}]"), mapProperties that of the map.
+std::string TinyMapJson(const std::vector<std::string>& rows, const std::map<int, std::string>& playerProperties = {},
+                        const std::string& mapProperties = "[]");
+
+class LevelSession {
+ public:
+  // Writes the map beside a copy of the game's tileset; nothing runs yet.
+  explicit LevelSession(const std::string& mapJson, uint64_t seed = 1);
+  ~LevelSession();
+
+  PreferenceStore& prefs() { return session_->prefs(); }
+  // Loads the level; false (and a test failure) when it cannot.
+  bool Start();
+  void RunFor(double seconds) { session_->RunFor(seconds); }
+  void Frames(int count);
+  Engine& engine() { return session_->engine(); }
+  Session& session() { return *session_; }
+  GameObject* Find(const std::string& path) { return engine().FindByPath(path); }
+  const std::string& mapPath() const { return mapPath_; }
+
+  template <class T>
+  T* Get(const std::string& path) {
+    GameObject* object = Find(path);
+    return object ? object->GetComponent<T>() : nullptr;
+  }
+
+ private:
+  TempDir dir_;
+  std::string mapPath_;
+  std::unique_ptr<Session> session_;
+};
+
+}  // namespace gb::testing
