@@ -98,7 +98,8 @@ void Engine::RunFrame(double unscaledSeconds) {
    *  1. Clock: the frame time is cut to maxFrameSeconds and scaled by the
    *     time scale; scaled time is what timers, waits and physics count.
    *  2. Start steps of every component that came alive since the last pass.
-   *  3. Fixed steps, as many as the plan gives: each runs every FixedUpdate,
+   *  3. Fixed steps, as many as the plan gives: each lets the services get
+   *     ready (bodies follow objects moved by code), runs every FixedUpdate,
    *     then the services' FixedStep (physics simulates, then delivers the
    *     step's contacts, so callbacks may create and destroy freely).
    *  4. Input: the services read devices and scripted input.
@@ -124,6 +125,7 @@ void Engine::RunFrame(double unscaledSeconds) {
 
   for (int step = 0; step < plan.steps; ++step) {
     clock_.inFixedStep = true;
+    for (EngineService* service : std::vector<EngineService*>(services_)) service->BeforeFixedStep();
     RunStep([](Component& c) { c.FixedUpdate(); });
     for (EngineService* service : std::vector<EngineService*>(services_)) service->FixedStep(clock_.fixedDeltaTime);
     clock_.inFixedStep = false;

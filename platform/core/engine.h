@@ -33,6 +33,9 @@ struct EngineSettings {
 class EngineService {
  public:
   virtual ~EngineService() = default;
+  // Before the components' FixedUpdate of a fixed step (physics: bodies follow
+  // objects that code has moved).
+  virtual void BeforeFixedStep() {}
   // After every component's FixedUpdate of one fixed step: simulate and
   // deliver the step's contacts.
   virtual void FixedStep(double /*seconds*/) {}

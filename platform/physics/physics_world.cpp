@@ -208,7 +208,6 @@ void Collider2D::RemoveShape(b2Fixture* fixture) {
 // ---- The step -------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncTransformsToBodies() {
-  const float dt = Time::fixedDeltaTime();
   for (Ref<Rigidbody2D>& ref : bodies_) {
     Rigidbody2D* rb = ref.get();
     if (!rb || !rb->body_) continue;
@@ -219,6 +218,21 @@ void PhysicsWorld::SyncTransformsToBodies() {
       rb->syncedPosition_ = p.xy();
       rb->syncedRotation_ = rotation;
     }
+  }
+  for (Ref<Collider2D>& ref : staticColliders_) {
+    Collider2D* c = ref.get();
+    if (!c || !c->ownStaticBody_) continue;
+    const Vector3 p = c->transform().position();
+    const b2Vec2 at = c->ownStaticBody_->GetPosition();
+    if (p.x != at.x || p.y != at.y) c->ownStaticBody_->SetTransform({p.x, p.y}, ToRadians(c->transform().rotation()));
+  }
+}
+
+void PhysicsWorld::ApplyMoves() {
+  const float dt = Time::fixedDeltaTime();
+  for (Ref<Rigidbody2D>& ref : bodies_) {
+    Rigidbody2D* rb = ref.get();
+    if (!rb || !rb->body_) continue;
     if (rb->hasMove_) {
       if (rb->bodyType_ == RigidbodyType2D::Static) {
         rb->body_->SetTransform({rb->moveTarget_.x, rb->moveTarget_.y}, rb->body_->GetAngle());
@@ -227,13 +241,6 @@ void PhysicsWorld::SyncTransformsToBodies() {
         rb->body_->SetLinearVelocity({(rb->moveTarget_.x - now.x) / dt, (rb->moveTarget_.y - now.y) / dt});
       }
     }
-  }
-  for (Ref<Collider2D>& ref : staticColliders_) {
-    Collider2D* c = ref.get();
-    if (!c || !c->ownStaticBody_) continue;
-    const Vector3 p = c->transform().position();
-    const b2Vec2 at = c->ownStaticBody_->GetPosition();
-    if (p.x != at.x || p.y != at.y) c->ownStaticBody_->SetTransform({p.x, p.y}, ToRadians(c->transform().rotation()));
   }
 }
 
@@ -277,9 +284,16 @@ void PhysicsWorld::DeliverContacts() {
   }
 }
 
-void PhysicsWorld::FixedStep(double seconds) {
+void PhysicsWorld::BeforeFixedStep() {
   SyncPending();
   SyncTransformsToBodies();
+}
+
+void PhysicsWorld::FixedStep(double seconds) {
+  // What FixedUpdate created or moved joins before the step.
+  SyncPending();
+  SyncTransformsToBodies();
+  ApplyMoves();
   world_->Step(static_cast<float>(seconds), 8, 3);
   SyncBodiesToTransforms();
   DeliverContacts();

@@ -51,6 +51,7 @@ class PhysicsWorld : public EngineService {
   // Some collider on mask that overlaps the box, or nullptr.
   Collider2D* OverlapBox(Vector2 point, Vector2 size, float angleDegrees, LayerMask mask);
 
+  void BeforeFixedStep() override;
   void FixedStep(double seconds) override;
 
   // Used by bodies and colliders.
@@ -75,6 +76,7 @@ class PhysicsWorld : public EngineService {
   void DropFixtures(b2Body& body);
   void Build(Collider2D& collider);
   void SyncTransformsToBodies();
+  void ApplyMoves();
   void SyncBodiesToTransforms();
   void DeliverContacts();
   bool Accepts(const b2Fixture& fixture, LayerMask mask) const;

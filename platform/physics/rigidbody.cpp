@@ -35,7 +35,9 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
 }
 
 Vector2 Rigidbody2D::position() const {
-  if (!body_) return transform().position().xy();
+  const Vector2 placed = transform().position().xy();
+  // Moved by code since the last step: the body follows at the next one.
+  if (!body_ || placed.x != syncedPosition_.x || placed.y != syncedPosition_.y) return placed;
   const b2Vec2 p = body_->GetPosition();
   return {p.x, p.y};
 }
