@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/ratio_reporter.h"
 #include <box2d/box2d.h>
 
 #include "platform/core/engine.h"
@@ -167,29 +169,14 @@ void BM_BareBox2D(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBox2D);
 
-// Keeps the time per step of each run so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.iterations > 0) nanosPerStep[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, double> nanosPerStep;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.nanosPerStep["BM_OurLayer"];
-  const double bare = reporter.nanosPerStep["BM_BareBox2D"];
-  if (ours > 0 && bare > 0) {
-    std::printf("physics step: our layer %.1f us, bare Box2D %.1f us, ratio %.2f\n", ours / 1000.0, bare / 1000.0,
-                ours / bare);
+  gb::bench::RatioReporter reporter;
+  if (const double ratio = reporter.RunAndCompare("BM_OurLayer", "BM_BareBox2D")) {
+    std::printf("physics step: our layer %.1f us, bare Box2D %.1f us, ratio %.2f\n",
+                reporter.times["BM_OurLayer"] / 1000.0, reporter.times["BM_BareBox2D"] / 1000.0, ratio);
   }
   benchmark::Shutdown();
   return 0;

@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/ratio_reporter.h"
+
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
@@ -91,27 +93,14 @@ void BM_BareSdl(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSdl)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.iterations > 0) micros[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, double> micros;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.micros["BM_OurRenderer"], bare = reporter.micros["BM_BareSdl"];
-  if (ours > 0 && bare > 0) {
+  gb::bench::RatioReporter reporter;
+  if (const double ratio = reporter.RunAndCompare("BM_OurRenderer", "BM_BareSdl")) {
     std::printf("frame of %d sprites: our renderer %.0f us (with %d labels), bare SDL_RenderCopy %.0f us, ratio %.2f\n",
-                kSprites, ours, kLabels, bare, ours / bare);
+                kSprites, reporter.times["BM_OurRenderer"], kLabels, reporter.times["BM_BareSdl"], ratio);
   }
   benchmark::Shutdown();
   return 0;

@@ -27,28 +27,23 @@ int FixedSkin(int player1) {
   }
 }
 
-// One step: the counter goes first, so the first step shows frame 1.
-void Step(int& frame, bool loop, bool idle, const Sprite& still, const std::vector<Sprite>& frames,
-          SpriteRenderer* renderer) {
-  ++frame;
-  const int count = static_cast<int>(frames.size());
-  if (loop && frame >= count) frame = 0;
-  if (!renderer) return;
-  if (idle) {
-    renderer->sprite = still;
-  } else if (frame >= 0 && frame < count) {
-    renderer->sprite = frames[static_cast<size_t>(frame)];
-  }
-  // A clip that does not loop stays on its last frame; its counter keeps growing.
-}
-
-void Show(const Ref<SpriteRenderer>& renderer, bool shown) {
-  if (SpriteRenderer* r = renderer.get()) r->SetEnabled(shown);
-}
-
 }  // namespace
 
 int SkinSet(int skinIndex) { return skinIndex >= 1 && skinIndex <= 53 ? kSkinToSet[skinIndex] : 0; }
+
+void FrameAnimation::Step(bool loop, bool idle, const Sprite& still, const std::vector<Sprite>& frames) {
+  ++animationFrame_;
+  const int count = static_cast<int>(frames.size());
+  if (loop && animationFrame_ >= count) animationFrame_ = 0;
+  SpriteRenderer* renderer = spriteRenderer_.get();
+  if (!renderer) return;
+  if (idle) {
+    renderer->sprite = still;
+  } else if (animationFrame_ >= 0 && animationFrame_ < count) {
+    renderer->sprite = frames[static_cast<size_t>(animationFrame_)];
+  }
+  // A clip that does not loop stays on its last frame; its counter keeps growing.
+}
 
 // ---- AnimatedSpriteRenderer ------------------------------------------------------------
 
@@ -59,12 +54,8 @@ void AnimatedSpriteRenderer::Awake() {
   } else if (const int fixed = FixedSkin(player1)) {
     keyPers = fixed;
   }
-  spriteRenderer_ = GetComponent<SpriteRenderer>();
+  FrameAnimation::Awake();
 }
-
-void AnimatedSpriteRenderer::OnEnable() { Show(spriteRenderer_, true); }
-
-void AnimatedSpriteRenderer::OnDisable() { Show(spriteRenderer_, false); }
 
 void AnimatedSpriteRenderer::Start() {
   if (const int set = SkinSet(keyPers)) {
@@ -73,10 +64,6 @@ void AnimatedSpriteRenderer::Start() {
   }
   InvokeRepeating(&AnimatedSpriteRenderer::NextFrame, animationTime, animationTime);
   if (SpriteRenderer* r = spriteRenderer_.get()) r->sprite = idleSprite_;
-}
-
-void AnimatedSpriteRenderer::NextFrame() {
-  Step(animationFrame_, loop, idle, idleSprite_, animationSprites_, spriteRenderer_.get());
 }
 
 void AnimatedSpriteRenderer::Describe(FieldVisitor& v) {
@@ -98,18 +85,8 @@ void AnimatedSpriteRenderer::Describe(FieldVisitor& v) {
 
 // ---- AnimatedBomb ------------------------------------------------------------------------
 
-void AnimatedBomb::Awake() { spriteRenderer_ = GetComponent<SpriteRenderer>(); }
-
-void AnimatedBomb::OnEnable() { Show(spriteRenderer_, true); }
-
-void AnimatedBomb::OnDisable() { Show(spriteRenderer_, false); }
-
 void AnimatedBomb::Start() {
   InvokeRepeating(&AnimatedBomb::NextFrame, animationTimeBomb, animationTimeBomb);
-}
-
-void AnimatedBomb::NextFrame() {
-  Step(animationFrame_, loopBomb, idleBomb, idleSpriteBomb, animationSpritesBomb, spriteRenderer_.get());
 }
 
 void AnimatedBomb::Describe(FieldVisitor& v) {

@@ -21,9 +21,31 @@ struct SpriteSet {
 // The character set (1..53) a skin index shows, or 0 for an index outside 1..53.
 int SkinSet(int skinIndex);
 
+// What both animations share: the sprite renderer of their own object, shown
+// while enabled and hidden while disabled, and a frame counter stepped by a
+// repeating timer that keeps running while hidden.
+class FrameAnimation : public Component {
+ public:
+  SpriteRenderer* spriteRenderer() const { return spriteRenderer_.get(); }
+  int animationFrame() const { return animationFrame_; }
+
+ protected:
+  void Awake() override { spriteRenderer_ = GetComponent<SpriteRenderer>(); }
+  void OnEnable() override { Show(true); }
+  void OnDisable() override { Show(false); }
+  // One step: the counter goes first, so the first step shows frame 1.
+  void Step(bool loop, bool idle, const Sprite& still, const std::vector<Sprite>& frames);
+  void Show(bool shown) {
+    if (SpriteRenderer* r = spriteRenderer_.get()) r->SetEnabled(shown);
+  }
+
+  Ref<SpriteRenderer> spriteRenderer_;
+  int animationFrame_ = 0;
+};
+
 // A character's animation for one facing (or its death), carrying the sets of
 // all 53 characters; the skin index picks one.
-class AnimatedSpriteRenderer : public Component {
+class AnimatedSpriteRenderer : public FrameAnimation {
   GB_COMPONENT(AnimatedSpriteRenderer)
 
   static constexpr int kSets = 53;
@@ -34,28 +56,22 @@ class AnimatedSpriteRenderer : public Component {
   int player1 = 1;                    // 1..4: the player whose saved skin to take; 5..9: a fixed skin
   int keyPers = 1;                    // the skin index, 1..53
 
-  SpriteRenderer* spriteRenderer() const { return spriteRenderer_.get(); }
-  int animationFrame() const { return animationFrame_; }
   const Sprite& idleSprite() const { return idleSprite_; }
 
   void Describe(FieldVisitor& v) override;
 
  protected:
   void Awake() override;
-  void OnEnable() override;
   void Start() override;
-  void OnDisable() override;
 
  private:
-  void NextFrame();
-  Ref<SpriteRenderer> spriteRenderer_;
+  void NextFrame() { Step(loop, idle, idleSprite_, animationSprites_); }
   Sprite idleSprite_;
   std::vector<Sprite> animationSprites_;
-  int animationFrame_ = 0;
 };
 
 // One fixed set of sprites: a blast piece, a bomb.
-class AnimatedBomb : public Component {
+class AnimatedBomb : public FrameAnimation {
   GB_COMPONENT(AnimatedBomb)
 
   float animationTimeBomb = 0.25f;
@@ -64,20 +80,13 @@ class AnimatedBomb : public Component {
   bool loopBomb = true;
   bool idleBomb = true;
 
-  SpriteRenderer* spriteRenderer() const { return spriteRenderer_.get(); }
-  int animationFrame() const { return animationFrame_; }
   void Describe(FieldVisitor& v) override;
 
  protected:
-  void Awake() override;
-  void OnEnable() override;
   void Start() override;
-  void OnDisable() override;
 
  private:
-  void NextFrame();
-  Ref<SpriteRenderer> spriteRenderer_;
-  int animationFrame_ = 0;
+  void NextFrame() { Step(loopBomb, idleBomb, idleSpriteBomb, animationSpritesBomb); }
 };
 
 }  // namespace gb
