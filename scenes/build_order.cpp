@@ -3,15 +3,20 @@
 #include <filesystem>
 
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
 #include "scenes/demo_scene.h"
 #include "scenes/gallery_scene.h"
+#include "scenes/launcher_scene.h"
 #include "scenes/level_scene.h"
 
 namespace gb {
 
 void RegisterBuildOrder(SceneList& scenes) {
-  scenes.Register("Demo", PrepareDemoScene);
+  scenes.Register("Launcher", PrepareLauncherScene);
+  scenes.Register("blocks", [](std::string& error) { return PrepareLevelScene(AssetPath("levels/test/blocks.tmj"), error); });
+  scenes.Register("room", [](std::string& error) { return PrepareLevelScene(AssetPath("levels/test/room.tmj"), error); });
   scenes.Register("Gallery", PrepareGalleryScene);
+  scenes.Register("Demo", PrepareDemoScene);
 }
 
 int RegisterLevelFile(SceneList& scenes, const std::string& path, std::string& error) {

@@ -4,6 +4,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/tiles/tilemap.h"
+#include "scenes/back_key.h"
 #include "scenes/ui_kit.h"
 
 namespace gb {
@@ -162,6 +163,7 @@ void BuildInterface() {
 std::optional<SceneBuild> PrepareDemoScene(std::string&) {
   return SceneBuild([] {
     Engine& engine = Engine::Current();
+    engine.CreateObject("Back")->AddComponent<BackKey>();
     BuildWorld(engine);
     BuildInterface();
   });

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/audio/audio.h"
+#include "scenes/back_key.h"
 #include "scenes/ui_kit.h"
 
 namespace gb {
@@ -142,6 +143,7 @@ void BuildSounds(GameObject* canvas) {
 
 std::optional<SceneBuild> PrepareGalleryScene(std::string&) {
   return SceneBuild([] {
+    Engine::Current().CreateObject("Back")->AddComponent<BackKey>();
     GameObject* canvas = ui::MakeCanvas("Canvas");
     ui::MakeImage(ui::MakeRect(canvas, "Backdrop"), "", Color::FromBytes(14, 16, 26))->raycastTarget = false;
     canvas->Find("Backdrop")->GetComponent<RectTransform>()->Stretch();

@@ -14,6 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/tiles/tilemap.h"
+#include "scenes/back_key.h"
 #include "scenes/ui_kit.h"
 
 namespace gb {
@@ -406,6 +407,7 @@ std::optional<SceneBuild> PrepareLevelScene(const std::string& mapPath, std::str
     BuildSounds(build);
     BuildMaze(build);
 
+    engine.CreateObject("Back")->AddComponent<BackKey>();
     GameObject* managerObject = engine.CreateObject("GameManager");
     GameManager* manager = managerObject->AddComponent<GameManager>();
     std::string unused;

@@ -1,6 +1,7 @@
 #include "tools/art/characters.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace art {
 namespace {
@@ -250,16 +251,18 @@ Pixels DrawCharacterDeath(const CharacterLook& look, int frame) {
         p.Set(x + 1, y, Hex(0xffffff));
       }
       break;
-    case 4:  // a puff of smoke
-      p.Ellipse(8.0f, 11.0f, 5.5f, 4.0f, Hex(0xb8b8c8));
-      p.Ellipse(5.5f, 9.0f, 3.0f, 2.6f, Hex(0xd8d8e4));
-      p.Ellipse(10.5f, 8.5f, 3.2f, 2.8f, Hex(0xcacad8));
-      p.Outline(Hex(0x6a6a80));
+    case 4:  // a puff of smoke, lit from above
+      for (auto [x, y, r] : {std::tuple{5.0f, 11.0f, 2.8f}, {10.5f, 11.5f, 3.0f}, {8.0f, 8.5f, 3.4f},
+                             {3.5f, 8.0f, 1.8f}, {12.5f, 8.0f, 1.7f}}) {
+        p.Ellipse(x, y, r, r, Hex(0xe4e4ee, 230));
+        p.Ellipse(x - r * 0.3f, y - r * 0.35f, r * 0.55f, r * 0.5f, Hex(0xffffff, 240));
+      }
+      for (auto [x, y] : {std::pair{2, 4}, {13, 3}, {8, 2}}) p.Set(x, y, kGold);
       break;
-    default:  // what is left of it
-      p.Ellipse(8.0f, 12.0f, 3.5f, 2.5f, Hex(0xd8d8e4, 140));
-      p.Ellipse(11.0f, 9.0f, 1.5f, 1.5f, Hex(0xd8d8e4, 110));
-      p.Ellipse(4.5f, 10.0f, 1.2f, 1.2f, Hex(0xd8d8e4, 90));
+    default:  // the smoke thins away
+      for (auto [x, y, r] : {std::tuple{5.5f, 10.0f, 2.0f}, {10.5f, 10.5f, 2.2f}, {8.0f, 6.5f, 2.4f}}) {
+        p.Ellipse(x, y, r, r, Hex(0xe4e4ee, 110));
+      }
       break;
   }
   return p;
