@@ -21,8 +21,8 @@ namespace {
 
 using State = std::map<std::string, PreferenceStore::Value>;
 
-// Runs the writer for about `millis` ms, kills it, and returns the number of
-// writes it acknowledged.
+// Runs the writer for about `millis` ms after its first write, kills it, and
+// returns the number of writes it acknowledged.
 int RunAndKill(const std::string& path, unsigned seed, int millis) {
   int out[2];
   if (pipe(out) != 0) return -1;
@@ -45,6 +45,13 @@ int RunAndKill(const std::string& path, unsigned seed, int millis) {
       for (ssize_t i = 0; i < got; ++i) acks += buffer[i] == '\n';
     }
   };
+  // The window starts at the first write, however long the writer takes to
+  // start on a busy machine.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (acks == 0 && std::chrono::steady_clock::now() < giveUp) {
+    drain();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
   while (std::chrono::steady_clock::now() < end) {
     drain();
