@@ -234,7 +234,6 @@ LevelMap Read(const std::string& path) {
   const size_t cells = static_cast<size_t>(map.width * map.height);
   map.walls.assign(cells, false);
   map.blocks.assign(cells, false);
-  bool sawObjects = false;
   for (const Json& layer : Member(root, "layers", path)) {
     const std::string name = StringMember(layer, "name", path + ": a layer");
     const std::string type = StringMember(layer, "type", path + ": layer \"" + name + "\"");
@@ -255,13 +254,11 @@ LevelMap Read(const std::string& path) {
       }
     } else if (type == "objectgroup") {
       if (name != "objects") Fault(where + ": the only object layer is \"objects\"");
-      sawObjects = true;
       for (const Json& o : Member(layer, "objects", where)) map.objects.push_back(ReadObject(o, map, tileWidth, tileHeight));
     } else {
       Fault(where + ": layers of type \"" + type + "\" are not part of a level (tile layers and \"objects\" are)");
     }
   }
-  (void)sawObjects;
 
   std::set<int> players;
   for (const MapObject& o : map.objects) {

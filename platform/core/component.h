@@ -72,7 +72,6 @@ class Component {
   void Invoke(std::function<void()> action, float delaySeconds) { AddTimer(std::move(action), delaySeconds, 0.0f); }
   // Cancels every pending timer of this component.
   void CancelInvoke();
-  bool IsInvoking() const;
 
   // Starts a resumable sequence owned by this component's scene object. On an
   // inactive object nothing runs.

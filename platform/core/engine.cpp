@@ -320,7 +320,6 @@ bool Engine::LoadPrepared(int buildIndex, const SceneBuild& build) {
 void SceneManager::LoadScene(const std::string& name) { Engine::Current().RequestLoad(name); }
 void SceneManager::LoadScene(int buildIndex) { Engine::Current().RequestLoad(buildIndex); }
 SceneInfo SceneManager::GetActiveScene() { return Engine::Current().activeScene(); }
-int SceneManager::sceneCountInBuildSettings() { return Engine::Current().scenes().count(); }
 
 float Time::deltaTime() {
   const GameClock& c = Engine::Current().clock();

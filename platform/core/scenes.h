@@ -43,7 +43,6 @@ class SceneManager {
   static void LoadScene(const std::string& name);
   static void LoadScene(int buildIndex);
   static SceneInfo GetActiveScene();
-  static int sceneCountInBuildSettings();
 };
 
 }  // namespace gb

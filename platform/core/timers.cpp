@@ -14,13 +14,6 @@ void TimerQueue::CancelFor(SlotId owner) {
   }
 }
 
-bool TimerQueue::HasTimersFor(SlotId owner) const {
-  for (const auto& [key, timer] : timers_) {
-    if (timer.owner == owner) return true;
-  }
-  return false;
-}
-
 void TimerQueue::FireDue(double now) {
   while (!timers_.empty() && timers_.begin()->first.first <= now) {
     auto node = timers_.extract(timers_.begin());

@@ -18,7 +18,6 @@ class TimerQueue {
  public:
   void Add(SlotId owner, std::function<void()> action, double deadline, double period);
   void CancelFor(SlotId owner);
-  bool HasTimersFor(SlotId owner) const;
   // Fires, in deadline order, every timer due at or before now. Timers added by
   // a callback for a time already reached fire in the same call.
   void FireDue(double now);

@@ -115,8 +115,6 @@ void Component::AddTimer(std::function<void()> action, float delaySeconds, float
 
 void Component::CancelInvoke() { Engine::Current().timers().CancelFor(id_); }
 
-bool Component::IsInvoking() const { return Engine::Current().timers().HasTimersFor(id_); }
-
 void Component::StartCoroutine(Sequence sequence) { Engine::Current().StartSequence(*this, std::move(sequence)); }
 
 // ---- Creation ------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "platform/physics/collider.h"
 
+#include <algorithm>
+
 #include <box2d/box2d.h>
 
 #include "platform/physics/physics_world.h"
@@ -22,6 +24,32 @@ void Collider2D::OnEnable() {
 
 void Collider2D::OnDisable() {
   if (PhysicsWorld* physics = PhysicsWorld::Current()) physics->Detach(*this);
+}
+
+b2Fixture* Collider2D::AddShape(b2Body& body, const b2Shape& shape) {
+  PhysicsWorld* physics = PhysicsWorld::Current();
+  const int layer = std::clamp(gameObject().layer, 0, LayerTable::kCount - 1);
+  b2FixtureDef def;
+  def.shape = &shape;
+  def.isSensor = isTrigger_;
+  def.density = 1.0f;
+  def.friction = 0.0f;  // bodies slide along walls instead of sticking to them
+  def.restitution = 0.0f;
+  def.filter.categoryBits = static_cast<uint16>(1u << layer);
+  def.filter.maskBits = 0;
+  for (int other = 0; other < LayerTable::kCount; ++other) {
+    if (physics->LayersCollide(layer, other)) def.filter.maskBits = static_cast<uint16>(def.filter.maskBits | (1u << other));
+  }
+  def.userData.pointer = PhysicsWorld::FixtureUserData(*this);
+  b2Fixture* fixture = body.CreateFixture(&def);
+  fixtures_.push_back(fixture);
+  return fixture;
+}
+
+void Collider2D::RemoveShape(b2Fixture* fixture) {
+  if (!body_ || !fixture) return;
+  fixtures_.erase(std::remove(fixtures_.begin(), fixtures_.end(), fixture), fixtures_.end());
+  body_->DestroyFixture(fixture);
 }
 
 void BoxCollider2D::Describe(FieldVisitor& v) {

@@ -36,6 +36,8 @@ class Collider2D : public Component {
   // The fixtures are gone (the body was destroyed or the collider rebuilt).
   virtual void OnShapesDropped() {}
   b2Fixture* AddShape(b2Body& body, const b2Shape& shape);
+  // The body the fixtures are on, or nullptr while there are none.
+  b2Body* body() const { return body_; }
   void RemoveShape(b2Fixture* fixture);
   bool isTrigger_ = false;
 
@@ -44,7 +46,6 @@ class Collider2D : public Component {
   std::vector<b2Fixture*> fixtures_;
   b2Body* body_ = nullptr;         // the body the fixtures are on
   b2Body* ownStaticBody_ = nullptr;  // when the object has no Rigidbody2D
-  int builtLayer_ = -1;
 };
 
 class BoxCollider2D : public Collider2D {

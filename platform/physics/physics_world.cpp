@@ -166,7 +166,6 @@ void PhysicsWorld::Build(Collider2D& collider) {
     staticColliders_.emplace_back(&collider);
   }
   collider.body_ = body;
-  collider.builtLayer_ = collider.gameObject().layer;
   collider.BuildShapes(*body);
 }
 
@@ -179,31 +178,7 @@ void PhysicsWorld::SyncPending() {
   }
 }
 
-b2Fixture* Collider2D::AddShape(b2Body& body, const b2Shape& shape) {
-  PhysicsWorld* physics = PhysicsWorld::Current();
-  const int layer = std::clamp(gameObject().layer, 0, LayerTable::kCount - 1);
-  b2FixtureDef def;
-  def.shape = &shape;
-  def.isSensor = isTrigger_;
-  def.density = 1.0f;
-  def.friction = 0.0f;  // bodies slide along walls instead of sticking to them
-  def.restitution = 0.0f;
-  def.filter.categoryBits = static_cast<uint16>(1u << layer);
-  def.filter.maskBits = 0;
-  for (int other = 0; other < LayerTable::kCount; ++other) {
-    if (physics->LayersCollide(layer, other)) def.filter.maskBits = static_cast<uint16>(def.filter.maskBits | (1u << other));
-  }
-  def.userData.pointer = Pack(detail::IdOf(this));
-  b2Fixture* fixture = body.CreateFixture(&def);
-  fixtures_.push_back(fixture);
-  return fixture;
-}
-
-void Collider2D::RemoveShape(b2Fixture* fixture) {
-  if (!body_ || !fixture) return;
-  fixtures_.erase(std::remove(fixtures_.begin(), fixtures_.end(), fixture), fixtures_.end());
-  body_->DestroyFixture(fixture);
-}
+uintptr_t PhysicsWorld::FixtureUserData(const Collider2D& collider) { return Pack(detail::IdOf(&collider)); }
 
 // ---- The step -------------------------------------------------------------------------------
 

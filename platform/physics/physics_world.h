@@ -62,6 +62,8 @@ class PhysicsWorld : public EngineService {
   void DestroyBody(Rigidbody2D& body);
   // Builds the fixtures of colliders that came alive since the last step.
   void SyncPending();
+  // What a fixture carries to name its collider in contact events.
+  static uintptr_t FixtureUserData(const Collider2D& collider);
 
   struct ContactEvent {
     Ref<Collider2D> a;

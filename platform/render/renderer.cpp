@@ -51,8 +51,7 @@ Renderer::Renderer(Options options) : options_(std::move(options)) {
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // pixel art stays crisp
   if (options_.headless) {
-    target_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    renderer_ = target_ ? SDL_CreateSoftwareRenderer(target_) : nullptr;
+    CreateOffscreenTarget();
   } else {
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -91,6 +90,11 @@ Renderer::~Renderer() {
 
 Renderer* Renderer::Current() { return gCurrent; }
 
+void Renderer::CreateOffscreenTarget() {
+  target_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  renderer_ = target_ ? SDL_CreateSoftwareRenderer(target_) : nullptr;
+}
+
 void Renderer::RebuildTextures() {
   for (SDL_Texture* t : atlasTextures_) {
     if (t) SDL_DestroyTexture(t);
@@ -114,6 +118,7 @@ SDL_Texture* Renderer::AtlasTexture(int atlas) {
 
 void Renderer::Resize(int width, int height) {
   if (options_.headless) {
+    // The textures belong to the old renderer: they go with it and come back.
     for (SDL_Texture* t : atlasTextures_) {
       if (t) SDL_DestroyTexture(t);
     }
@@ -122,8 +127,7 @@ void Renderer::Resize(int width, int height) {
     SDL_FreeSurface(target_);
     options_.width = width;
     options_.height = height;
-    target_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    renderer_ = SDL_CreateSoftwareRenderer(target_);
+    CreateOffscreenTarget();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     RebuildTextures();
   }

@@ -115,6 +115,7 @@ class Renderer : public EngineService {
 
  private:
   SDL_Texture* AtlasTexture(int atlas);
+  void CreateOffscreenTarget();
   void RebuildTextures();
   void ApplyClip();
 

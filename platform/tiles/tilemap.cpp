@@ -45,7 +45,6 @@ void Tilemap::Describe(FieldVisitor& v) {
 }
 
 void TilemapCollider2D::BuildShapes(b2Body& body) {
-  tileBody_ = &body;
   cells_.clear();
   if (const Tilemap* map = GetComponent<Tilemap>()) {
     for (const auto& [yx, tile] : map->tiles()) AddCell(body, {yx.second, yx.first});
@@ -64,8 +63,8 @@ void TilemapCollider2D::OnTileChanged(Vector2Int cell, bool present) {
     if (it == cells_.end()) return;
     RemoveShape(it->second);
     cells_.erase(it);
-  } else if (it == cells_.end() && tileBody_ && isActiveAndEnabled()) {
-    AddCell(*tileBody_, cell);
+  } else if (it == cells_.end() && body() && isActiveAndEnabled()) {
+    AddCell(*body(), cell);
   }
 }
 

@@ -44,15 +44,11 @@ class TilemapCollider2D : public Collider2D {
 
  protected:
   void BuildShapes(b2Body& body) override;
-  void OnShapesDropped() override {
-    cells_.clear();
-    tileBody_ = nullptr;
-  }
+  void OnShapesDropped() override { cells_.clear(); }
 
  private:
   void AddCell(b2Body& body, Vector2Int cell);
   static int64_t Key(Vector2Int cell) { return (static_cast<int64_t>(cell.y) << 32) ^ static_cast<uint32_t>(cell.x); }
-  b2Body* tileBody_ = nullptr;
   std::unordered_map<int64_t, b2Fixture*> cells_;
 };
 

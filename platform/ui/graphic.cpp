@@ -76,13 +76,21 @@ void Text::DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint
   // pops in does not render again every frame of the animation.
   const Rect layout = rect.LayoutRect();
   const float layoutWidthPx = layout.w * view.scale;
-  int pixelSize = std::max(4, static_cast<int>(std::lround(static_cast<float>(fontSize) * view.scale)));
+  const int fullSize = std::max(4, static_cast<int>(std::lround(static_cast<float>(fontSize) * view.scale)));
   const int wrapPx = wrap ? std::max(1, static_cast<int>(layoutWidthPx)) : 0;
+  int pixelSize = fullSize;
   if (shrinkToFit && !wrap) {
-    const Vector2Int size = Fonts::Measure(text_, bold, pixelSize);
-    if (static_cast<float>(size.x) > layoutWidthPx && size.x > 0) {
-      pixelSize = std::max(4, static_cast<int>(std::floor(static_cast<float>(pixelSize) * layoutWidthPx / static_cast<float>(size.x))));
+    // Measured again only when what the fit depends on changes.
+    const FitKey key{text_, bold, fullSize, layoutWidthPx};
+    if (!(key == fitKey_)) {
+      fitKey_ = key;
+      fittedSize_ = fullSize;
+      const Vector2Int size = Fonts::Measure(text_, bold, fullSize);
+      if (static_cast<float>(size.x) > layoutWidthPx && size.x > 0) {
+        fittedSize_ = std::max(4, static_cast<int>(std::floor(static_cast<float>(fullSize) * layoutWidthPx / static_cast<float>(size.x))));
+      }
     }
+    pixelSize = fittedSize_;
   }
   TextStyle style;
   style.size = fontSize;

@@ -61,8 +61,17 @@ class Text : public Graphic {
   void Describe(FieldVisitor& v) override;
 
  private:
+  struct FitKey {
+    std::string text;
+    bool bold = false;
+    int pixelSize = 0;
+    float widthPixels = 0.0f;
+    friend bool operator==(const FitKey&, const FitKey&) = default;
+  };
   std::string text_;
   TextTexture texture_;
+  FitKey fitKey_;
+  int fittedSize_ = 0;
 };
 
 }  // namespace gb

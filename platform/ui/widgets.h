@@ -28,7 +28,6 @@ class Button : public Component, public PointerHandler {
   void AddListener(std::function<void()> listener) {
     listeners_.push_back(std::make_shared<std::function<void()>>(std::move(listener)));
   }
-  size_t listenerCount() const { return listeners_.size(); }
 
   // A tap as a finger would make it: nothing when hidden or not interactable.
   void Tap();
