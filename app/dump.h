@@ -2,7 +2,7 @@
 // The JSON dump of a run: scene, time, objects with their components' fields,
 // preferences, log lines and audio sources.
 
-#include "platform/core/fields.h"
+#include "platform/core/field_json.h"
 
 namespace gb {
 

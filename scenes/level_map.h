@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/fields.h"
+#include "platform/core/field_json.h"
 #include "platform/core/math.h"
 
 namespace gb {

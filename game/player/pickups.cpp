@@ -26,23 +26,6 @@ void Destructible::Describe(FieldVisitor& v) {
   v.Field("spawnableItems", spawnableItems);
 }
 
-Json FieldCodec<ItemType>::ToJson(const ItemType& t) {
-  switch (t) {
-    case ItemType::ExtraBomb: return "ExtraBomb";
-    case ItemType::BlastRadius: return "BlastRadius";
-    case ItemType::SpeedIncrease: return "SpeedIncrease";
-  }
-  return "ExtraBomb";
-}
-
-std::string FieldCodec<ItemType>::FromJson(const Json& j, ItemType& t) {
-  if (j == "ExtraBomb" || j == 0) t = ItemType::ExtraBomb;
-  else if (j == "BlastRadius" || j == 1) t = ItemType::BlastRadius;
-  else if (j == "SpeedIncrease" || j == 2) t = ItemType::SpeedIncrease;
-  else return "expected an item type (ExtraBomb, BlastRadius, SpeedIncrease), got " + JsonKind(j);
-  return {};
-}
-
 void ItemPickup::OnTriggerEnter2D(const Contact2D& other) {
   if (other.gameObject->tag != "Player") return;  // ghosts and anything else pass over it
   OnItemPickup(*other.gameObject);

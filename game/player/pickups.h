@@ -26,9 +26,11 @@ class Destructible : public Component {
 enum class ItemType { ExtraBomb = 0, BlastRadius = 1, SpeedIncrease = 2 };
 
 template <>
-struct FieldCodec<ItemType> {
-  static Json ToJson(const ItemType& t);
-  static std::string FromJson(const Json& j, ItemType& t);
+struct FieldCodec<ItemType> : EnumCodec<ItemType> {
+  static constexpr const char* kWhat = "an item type";
+  static constexpr EnumName kNames[] = {{static_cast<int>(ItemType::ExtraBomb), "ExtraBomb"},
+                                        {static_cast<int>(ItemType::BlastRadius), "BlastRadius"},
+                                        {static_cast<int>(ItemType::SpeedIncrease), "SpeedIncrease"}};
 };
 
 class ItemPickup : public Component {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "platform/core/field_json.h"
 #include "platform/core/files.h"
 #include "platform/log/log.h"
 
@@ -158,9 +159,7 @@ void AudioSource::Describe(FieldVisitor& v) {
   v.Field("playOnAwake", playOnAwake);
   v.Field("volume", volume_, FieldFlags::kPrivate);
   v.Field("plays", plays_, FieldFlags::kPrivate);
-  FieldAccess playing;
-  playing.get = [this] { return Json(isPlaying()); };
-  v.Visit("playing", FieldFlags::kPrivate, playing);
+  v.Computed("playing", [this] { return isPlaying(); });
 }
 
 }  // namespace gb

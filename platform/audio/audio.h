@@ -41,7 +41,13 @@ class AudioClip {
 
 template <>
 struct FieldCodec<AudioClip> {
-  static Json ToJson(const AudioClip& clip) { return clip ? Json(clip.name()) : Json(nullptr); }
+  static void ToJson(const AudioClip& clip, Json& out) {
+    if (clip) {
+      json::Set(out, clip.name());
+    } else {
+      json::Set(out, nullptr);
+    }
+  }
   static std::string FromJson(const Json& j, AudioClip& clip);
 };
 

@@ -1,7 +1,8 @@
-#include "platform/core/fields.h"
+#include "platform/core/field_json.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/core/component.h"
@@ -29,6 +30,71 @@ std::string JsonKind(const Json& j) {
     case Json::value_t::object: return "an object";
     default: return "a value";
   }
+}
+
+namespace {
+
+// A number as a person writes it: 12, 0.5, 1e+300.
+std::string NumberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+}  // namespace
+
+namespace json {
+void Set(Json& out, std::nullptr_t) { out = nullptr; }
+void Set(Json& out, bool value) { out = value; }
+void Set(Json& out, int value) { out = value; }
+void Set(Json& out, float value) { out = FloatJson(value); }
+void Set(Json& out, const std::string& value) { out = value; }
+void MakeArray(Json& out) { out = Json::array(); }
+Json& Append(Json& array) {
+  array.push_back(nullptr);
+  return array.back();
+}
+bool IsArray(const Json& j) { return j.is_array(); }
+size_t Size(const Json& j) { return j.size(); }
+const Json& At(const Json& array, size_t index) { return array[index]; }
+bool AsNumber(const Json& j, double& out) {
+  if (!j.is_number()) return false;
+  out = j.get<double>();
+  return true;
+}
+}  // namespace json
+
+void FieldCodec<Vector2>::ToJson(const Vector2& v, Json& out) { out = Json::array({FloatJson(v.x), FloatJson(v.y)}); }
+
+void FieldCodec<Vector3>::ToJson(const Vector3& v, Json& out) {
+  out = Json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z)});
+}
+
+void FieldCodec<Color>::ToJson(const Color& v, Json& out) {
+  out = Json::array({FloatJson(v.r), FloatJson(v.g), FloatJson(v.b), FloatJson(v.a)});
+}
+
+void EnumToJson(int value, const EnumName* names, size_t count, Json& out) {
+  for (size_t i = 0; i < count; ++i) {
+    if (names[i].value == value) {
+      out = names[i].name;
+      return;
+    }
+  }
+  out = count ? names[0].name : "";
+}
+
+std::string EnumFromJson(const Json& j, const EnumName* names, size_t count, const char* what, int& value) {
+  for (size_t i = 0; i < count; ++i) {
+    if ((j.is_string() && j.get<std::string>() == names[i].name) ||
+        (j.is_number_integer() && j.get<int64_t>() == names[i].value)) {
+      value = names[i].value;
+      return {};
+    }
+  }
+  std::string list;
+  for (size_t i = 0; i < count; ++i) list += (i ? ", " : "") + std::string(names[i].name);
+  return std::string("expected ") + what + " (" + list + "), got " + JsonKind(j);
 }
 
 std::string FieldCodec<int>::FromJson(const Json& j, int& v) {
@@ -142,20 +208,36 @@ std::string FieldCodec<Color>::FromJson(const Json& j, Color& v) {
   return error;
 }
 
-std::string ObjectPathOrEmpty(const GameObject* object) { return object ? object->path() : std::string(); }
-
-Json ComponentRefJson(const Component* component) {
-  if (!component) return nullptr;
-  return component->gameObject().path() + "#" + component->TypeName();
+void ObjectRefJson(const GameObject* object, Json& out) {
+  if (object) {
+    out = object->path();
+  } else {
+    out = nullptr;
+  }
 }
 
-void JsonFieldWriter::Visit(const char* name, FieldFlags, const FieldAccess& access) { result[name] = access.get(); }
+void ComponentRefJson(const Component* component, Json& out) {
+  if (component) {
+    out = component->gameObject().path() + "#" + component->TypeName();
+  } else {
+    out = nullptr;
+  }
+}
+
+void JsonFieldWriter::Visit(const char* name, FieldFlags, const FieldAccess& access) { access.get(result[name]); }
 
 void JsonFieldSetter::Visit(const char* name, FieldFlags flags, const FieldAccess& access) {
   if (found || name_ != name) return;
   found = true;
   if (flags == FieldFlags::kPrivate || !access.set) {
     error = "the field \"" + name_ + "\" cannot be set";
+    return;
+  }
+  double number = 0.0;
+  if (access.range.bounded && json::AsNumber(value_, number) &&
+      !(number >= access.range.min && number <= access.range.max)) {
+    error = NumberText(number) + " is out of range (" + NumberText(access.range.min) + " to " +
+            NumberText(access.range.max) + ")";
     return;
   }
   error = access.set(value_);

@@ -4,19 +4,27 @@
 // and level maps (write a field from a map property).
 //
 //   void Describe(FieldVisitor& v) override {
-//     v.Field("speed", speed);
+//     v.Field("speed", speed, FieldRange{0.5, 20});
 //     v.Field("direction", direction, FieldFlags::kPrivate);
+//     v.Computed("pressed", [this] { return pressed(); });
 //   }
 //
 // A type becomes describable by specialising FieldCodec<T> with
-//   static nlohmann::json ToJson(const T&);
-//   static std::string FromJson(const nlohmann::json&, T&);   // "" on success
+//   static void ToJson(const T&, Json& out);
+//   static std::string FromJson(const Json&, T&);   // "" on success
+//
+// This header sees JSON only as a declared type, so a component's header
+// compiles without the JSON library; the codecs and the JSON visitors live in
+// field_json.h and the .cpp files that define them.
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
@@ -26,9 +34,6 @@ namespace gb {
 // Ordered, so a dump lists fields in the order the code declares them.
 using Json = nlohmann::ordered_json;
 
-// A float as JSON at float precision: 0.2f prints as 0.2, not 0.20000000298.
-Json FloatJson(float value);
-
 template <class T>
 struct FieldCodec;
 
@@ -37,10 +42,41 @@ enum class FieldFlags : unsigned {
   kPrivate = 1,  // shown in the dump, never set from a map
 };
 
-struct FieldAccess {
-  std::function<Json()> get;
-  std::function<std::string(const Json&)> set;  // empty when the field cannot be set from data
+// The values a map may give a number field (both ends included). A field
+// without a range takes any value its type holds.
+struct FieldRange {
+  double min = 0.0;
+  double max = 0.0;
+  bool bounded = false;
+  constexpr FieldRange() = default;
+  constexpr FieldRange(double low, double high) : min(low), max(high), bounded(true) {}
 };
+
+struct FieldAccess {
+  std::function<void(Json&)> get;
+  std::function<std::string(const Json&)> set;  // empty when the field cannot be set from data
+  FieldRange range;
+};
+
+// ---- JSON without the JSON header ------------------------------------------------------
+// Small operations the codecs in headers build on; defined in fields.cpp.
+namespace json {
+void Set(Json& out, std::nullptr_t);
+void Set(Json& out, bool value);
+void Set(Json& out, int value);
+void Set(Json& out, float value);  // at float precision: 0.2f is written as 0.2
+void Set(Json& out, const std::string& value);
+void MakeArray(Json& out);
+Json& Append(Json& array);  // a new null element at the end
+bool IsArray(const Json& j);
+size_t Size(const Json& j);
+const Json& At(const Json& array, size_t index);
+// A number field's value as a double, for range checks; false when it is none.
+bool AsNumber(const Json& j, double& out);
+}  // namespace json
+
+// Names of JSON kinds for error messages ("expected an int, got a string").
+std::string JsonKind(const Json& j);
 
 class FieldVisitor {
  public:
@@ -49,71 +85,93 @@ class FieldVisitor {
 
   template <class T>
   void Field(const char* name, T& value, FieldFlags flags = FieldFlags::kNone) {
+    Field(name, value, FieldRange{}, flags);
+  }
+  template <class T>
+  void Field(const char* name, T& value, FieldRange range, FieldFlags flags = FieldFlags::kNone) {
     FieldAccess access;
-    access.get = [&value] { return FieldCodec<T>::ToJson(value); };
+    access.get = [&value](Json& out) { FieldCodec<T>::ToJson(value, out); };
     if (flags != FieldFlags::kPrivate) {
       access.set = [&value](const Json& j) { return FieldCodec<T>::FromJson(j, value); };
     }
+    access.range = range;
     Visit(name, flags, access);
+  }
+
+  // A value the dump shows but no field holds (a button's pressed state).
+  template <class Getter>
+  void Computed(const char* name, Getter getter) {
+    using T = std::decay_t<decltype(getter())>;
+    FieldAccess access;
+    access.get = [getter](Json& out) { FieldCodec<T>::ToJson(getter(), out); };
+    Visit(name, FieldFlags::kPrivate, access);
+  }
+  // A value shown and set through operations (a slider's value).
+  template <class Getter, class Setter>
+  void Computed(const char* name, Getter getter, Setter setter) {
+    using T = std::decay_t<decltype(getter())>;
+    FieldAccess access;
+    access.get = [getter](Json& out) { FieldCodec<T>::ToJson(getter(), out); };
+    access.set = [setter](const Json& j) {
+      T parsed{};
+      std::string error = FieldCodec<T>::FromJson(j, parsed);
+      if (error.empty()) setter(parsed);
+      return error;
+    };
+    Visit(name, FieldFlags::kNone, access);
   }
 };
 
-// Names of JSON kinds for error messages ("expected an int, got a string").
-std::string JsonKind(const Json& j);
-
 template <>
 struct FieldCodec<int> {
-  static Json ToJson(const int& v) { return v; }
+  static void ToJson(const int& v, Json& out) { json::Set(out, v); }
   static std::string FromJson(const Json& j, int& v);
 };
 template <>
 struct FieldCodec<float> {
-  static Json ToJson(const float& v) { return FloatJson(v); }
+  static void ToJson(const float& v, Json& out) { json::Set(out, v); }
   static std::string FromJson(const Json& j, float& v);
 };
 template <>
 struct FieldCodec<bool> {
-  static Json ToJson(const bool& v) { return v; }
+  static void ToJson(const bool& v, Json& out) { json::Set(out, v); }
   static std::string FromJson(const Json& j, bool& v);
 };
 template <>
 struct FieldCodec<std::string> {
-  static Json ToJson(const std::string& v) { return v; }
+  static void ToJson(const std::string& v, Json& out) { json::Set(out, v); }
   static std::string FromJson(const Json& j, std::string& v);
 };
 // A vector reads [x, y], {"x":..,"y":..} or a direction name: "up", "down", "left", "right".
 template <>
 struct FieldCodec<Vector2> {
-  static Json ToJson(const Vector2& v) { return Json::array({FloatJson(v.x), FloatJson(v.y)}); }
+  static void ToJson(const Vector2& v, Json& out);
   static std::string FromJson(const Json& j, Vector2& v);
 };
 template <>
 struct FieldCodec<Vector3> {
-  static Json ToJson(const Vector3& v) { return Json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z)}); }
+  static void ToJson(const Vector3& v, Json& out);
   static std::string FromJson(const Json& j, Vector3& v);
 };
 // A colour reads [r, g, b(, a)] in 0..1 or "#rrggbb" / "#aarrggbb" (Tiled's colour form).
 template <>
 struct FieldCodec<Color> {
-  static Json ToJson(const Color& v) {
-    return Json::array({FloatJson(v.r), FloatJson(v.g), FloatJson(v.b), FloatJson(v.a)});
-  }
+  static void ToJson(const Color& v, Json& out);
   static std::string FromJson(const Json& j, Color& v);
 };
 
 // References show as the path of their target in the dump; maps set them by
 // other means (object references), never by value.
-std::string ObjectPathOrEmpty(const GameObject* object);
-Json ComponentRefJson(const Component* component);
+void ObjectRefJson(const GameObject* object, Json& out);
+void ComponentRefJson(const Component* component, Json& out);
 
 template <class T>
 struct FieldCodec<Ref<T>> {
-  static Json ToJson(const Ref<T>& v) {
+  static void ToJson(const Ref<T>& v, Json& out) {
     if constexpr (std::is_same_v<T, GameObject>) {
-      const GameObject* o = v.get();
-      return o ? Json(ObjectPathOrEmpty(o)) : Json(nullptr);
+      ObjectRefJson(v.get(), out);
     } else {
-      return ComponentRefJson(v.get());
+      ComponentRefJson(v.get(), out);
     }
   }
   static std::string FromJson(const Json&, Ref<T>&) { return "a reference cannot be set from a value"; }
@@ -121,16 +179,15 @@ struct FieldCodec<Ref<T>> {
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
-  static Json ToJson(const std::vector<T>& list) {
-    Json out = Json::array();
-    for (const T& item : list) out.push_back(FieldCodec<T>::ToJson(item));
-    return out;
+  static void ToJson(const std::vector<T>& list, Json& out) {
+    json::MakeArray(out);
+    for (const T& item : list) FieldCodec<T>::ToJson(item, json::Append(out));
   }
   static std::string FromJson(const Json& j, std::vector<T>& list) {
-    if (!j.is_array()) return "expected a list, got " + JsonKind(j);
-    std::vector<T> parsed(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
-      std::string error = FieldCodec<T>::FromJson(j[i], parsed[i]);
+    if (!json::IsArray(j)) return "expected a list, got " + JsonKind(j);
+    std::vector<T> parsed(json::Size(j));
+    for (size_t i = 0; i < parsed.size(); ++i) {
+      std::string error = FieldCodec<T>::FromJson(json::At(j, i), parsed[i]);
       if (!error.empty()) return "item " + std::to_string(i) + ": " + error;
     }
     list = std::move(parsed);
@@ -138,25 +195,35 @@ struct FieldCodec<std::vector<T>> {
   }
 };
 
-// Writes every field of a component as a JSON object (name -> value).
-class JsonFieldWriter : public FieldVisitor {
- public:
-  void Visit(const char* name, FieldFlags flags, const FieldAccess& access) override;
-  Json result = Json::object();
+// Enums by name, from one table. A codec for an enum derives from EnumCodec
+// and lists its names:
+//
+//   template <> struct FieldCodec<ItemType> : EnumCodec<ItemType> {
+//     static constexpr const char* kWhat = "an item type";
+//     static constexpr EnumName kNames[] = {{0, "ExtraBomb"}, {1, "BlastRadius"}};
+//   };
+//
+// A map may give the name or the number.
+struct EnumName {
+  int value;
+  const char* name;
 };
+void EnumToJson(int value, const EnumName* names, size_t count, Json& out);
+std::string EnumFromJson(const Json& j, const EnumName* names, size_t count, const char* what, int& value);
 
-// Sets one field by name from a JSON value. found/error tell what happened.
-class JsonFieldSetter : public FieldVisitor {
- public:
-  JsonFieldSetter(std::string name, Json value) : name_(std::move(name)), value_(std::move(value)) {}
-  void Visit(const char* name, FieldFlags flags, const FieldAccess& access) override;
-
-  bool found = false;
-  std::string error;
-
- private:
-  std::string name_;
-  Json value_;
+template <class E>
+struct EnumCodec {
+  static void ToJson(const E& e, Json& out) {
+    using Codec = FieldCodec<E>;
+    EnumToJson(static_cast<int>(e), Codec::kNames, std::size(Codec::kNames), out);
+  }
+  static std::string FromJson(const Json& j, E& e) {
+    using Codec = FieldCodec<E>;
+    int value = 0;
+    std::string error = EnumFromJson(j, Codec::kNames, std::size(Codec::kNames), Codec::kWhat, value);
+    if (error.empty()) e = static_cast<E>(value);
+    return error;
+  }
 };
 
 }  // namespace gb

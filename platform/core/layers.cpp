@@ -1,6 +1,7 @@
 #include "platform/core/layers.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/field_json.h"
 
 namespace gb {
 
@@ -40,14 +41,14 @@ LayerMask LayerMask::GetMask(const std::vector<std::string>& names) {
   return mask;
 }
 
-Json FieldCodec<LayerMask>::ToJson(const LayerMask& mask) {
+void FieldCodec<LayerMask>::ToJson(const LayerMask& mask, Json& out) {
   Json names = Json::array();
   for (int i = 0; i < LayerTable::kCount; ++i) {
     if (!mask.Contains(i)) continue;
     const std::string& name = LayerMask::LayerToName(i);
     names.push_back(name.empty() ? Json(i) : Json(name));
   }
-  return names;
+  out = std::move(names);
 }
 
 std::string FieldCodec<LayerMask>::FromJson(const Json& j, LayerMask& mask) {

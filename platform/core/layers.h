@@ -42,7 +42,7 @@ struct LayerMask {
 // In the dump and in maps a mask is a list of layer names.
 template <>
 struct FieldCodec<LayerMask> {
-  static Json ToJson(const LayerMask& mask);
+  static void ToJson(const LayerMask& mask, Json& out);
   static std::string FromJson(const Json& j, LayerMask& mask);
 };
 

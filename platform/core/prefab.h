@@ -40,7 +40,13 @@ class Prefab {
 
 template <>
 struct FieldCodec<Prefab> {
-  static Json ToJson(const Prefab& p) { return p ? Json(p.name()) : Json(nullptr); }
+  static void ToJson(const Prefab& p, Json& out) {
+    if (p) {
+      json::Set(out, p.name());
+    } else {
+      json::Set(out, nullptr);
+    }
+  }
   static std::string FromJson(const Json&, Prefab&) { return "a template cannot be set from a value"; }
 };
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/core/field_json.h"
+
 namespace gb {
 namespace {
 

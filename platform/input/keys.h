@@ -27,7 +27,7 @@ std::string KeyName(KeyCode key);
 
 template <>
 struct FieldCodec<KeyCode> {
-  static Json ToJson(const KeyCode& key) { return KeyName(key); }
+  static void ToJson(const KeyCode& key, Json& out) { json::Set(out, KeyName(key)); }
   static std::string FromJson(const Json& j, KeyCode& key);
 };
 

@@ -6,24 +6,6 @@
 
 namespace gb {
 
-Json FieldCodec<RigidbodyType2D>::ToJson(const RigidbodyType2D& t) {
-  switch (t) {
-    case RigidbodyType2D::Dynamic: return "dynamic";
-    case RigidbodyType2D::Kinematic: return "kinematic";
-    case RigidbodyType2D::Static: return "static";
-  }
-  return "dynamic";
-}
-
-std::string FieldCodec<RigidbodyType2D>::FromJson(const Json& j, RigidbodyType2D& t) {
-  const std::string name = j.is_string() ? j.get<std::string>() : std::string();
-  if (name == "dynamic") t = RigidbodyType2D::Dynamic;
-  else if (name == "kinematic") t = RigidbodyType2D::Kinematic;
-  else if (name == "static") t = RigidbodyType2D::Static;
-  else return "expected a body type (dynamic, kinematic, static), got " + JsonKind(j);
-  return {};
-}
-
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
   bodyType_ = type;
   if (!body_) return;

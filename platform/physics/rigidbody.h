@@ -13,9 +13,11 @@ namespace gb {
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 
 template <>
-struct FieldCodec<RigidbodyType2D> {
-  static Json ToJson(const RigidbodyType2D& t);
-  static std::string FromJson(const Json& j, RigidbodyType2D& t);
+struct FieldCodec<RigidbodyType2D> : EnumCodec<RigidbodyType2D> {
+  static constexpr const char* kWhat = "a body type";
+  static constexpr EnumName kNames[] = {{static_cast<int>(RigidbodyType2D::Dynamic), "dynamic"},
+                                        {static_cast<int>(RigidbodyType2D::Kinematic), "kinematic"},
+                                        {static_cast<int>(RigidbodyType2D::Static), "static"}};
 };
 
 class Rigidbody2D : public Component {

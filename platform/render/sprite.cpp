@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/core/field_json.h"
 #include "platform/core/files.h"
 #include "platform/log/log.h"
 

@@ -65,7 +65,13 @@ class SpriteLibrary {
 
 template <>
 struct FieldCodec<Sprite> {
-  static Json ToJson(const Sprite& s) { return s ? Json(s.name()) : Json(nullptr); }
+  static void ToJson(const Sprite& s, Json& out) {
+    if (s) {
+      json::Set(out, s.name());
+    } else {
+      json::Set(out, nullptr);
+    }
+  }
   static std::string FromJson(const Json& j, Sprite& s);
 };
 

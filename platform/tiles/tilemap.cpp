@@ -4,6 +4,8 @@
 
 #include <box2d/box2d.h>
 
+#include "platform/core/field_json.h"
+
 namespace gb {
 
 Vector2Int Tilemap::WorldToCell(Vector3 world) const {
@@ -36,10 +38,9 @@ void Tilemap::SetTile(Vector2Int cell, int tile) {
 void Tilemap::Describe(FieldVisitor& v) {
   // The grid as "x,y" -> tile, so a dump shows which cells are still full.
   FieldAccess access;
-  access.get = [this] {
-    Json cells = Json::object();
-    for (const auto& [yx, tile] : tiles_) cells[std::to_string(yx.second) + "," + std::to_string(yx.first)] = tile;
-    return cells;
+  access.get = [this](Json& out) {
+    out = Json::object();
+    for (const auto& [yx, tile] : tiles_) out[std::to_string(yx.second) + "," + std::to_string(yx.first)] = tile;
   };
   v.Visit("tiles", FieldFlags::kPrivate, access);
 }

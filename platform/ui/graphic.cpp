@@ -13,28 +13,18 @@ void Graphic::Describe(FieldVisitor& v) {
 }
 
 template <>
-struct FieldCodec<Image::Type> {
-  static Json ToJson(const Image::Type& t) { return t == Image::Type::kSliced ? "sliced" : "simple"; }
-  static std::string FromJson(const Json& j, Image::Type& t) {
-    if (j == "sliced") t = Image::Type::kSliced;
-    else if (j == "simple") t = Image::Type::kSimple;
-    else return "expected an image type (simple, sliced), got " + JsonKind(j);
-    return {};
-  }
+struct FieldCodec<Image::Type> : EnumCodec<Image::Type> {
+  static constexpr const char* kWhat = "an image type";
+  static constexpr EnumName kNames[] = {{static_cast<int>(Image::Type::kSimple), "simple"},
+                                        {static_cast<int>(Image::Type::kSliced), "sliced"}};
 };
 
 template <>
-struct FieldCodec<Text::Align> {
-  static Json ToJson(const Text::Align& a) {
-    return a == Text::Align::kStart ? "start" : a == Text::Align::kEnd ? "end" : "center";
-  }
-  static std::string FromJson(const Json& j, Text::Align& a) {
-    if (j == "start") a = Text::Align::kStart;
-    else if (j == "center") a = Text::Align::kCenter;
-    else if (j == "end") a = Text::Align::kEnd;
-    else return "expected an alignment (start, center, end), got " + JsonKind(j);
-    return {};
-  }
+struct FieldCodec<Text::Align> : EnumCodec<Text::Align> {
+  static constexpr const char* kWhat = "an alignment";
+  static constexpr EnumName kNames[] = {{static_cast<int>(Text::Align::kStart), "start"},
+                                        {static_cast<int>(Text::Align::kCenter), "center"},
+                                        {static_cast<int>(Text::Align::kEnd), "end"}};
 };
 
 void Image::DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint) {
@@ -114,10 +104,7 @@ void Text::DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint
 
 void Text::Describe(FieldVisitor& v) {
   Graphic::Describe(v);
-  FieldAccess access;
-  access.get = [this] { return Json(text_); };
-  access.set = [this](const Json& j) { return FieldCodec<std::string>::FromJson(j, text_); };
-  v.Visit("text", FieldFlags::kNone, access);
+  v.Field("text", text_);
   v.Field("fontSize", fontSize);
   v.Field("bold", bold);
   v.Field("horizontal", horizontal);

@@ -58,9 +58,7 @@ void Button::OnDisable() { pressedBy_.clear(); }
 
 void Button::Describe(FieldVisitor& v) {
   v.Field("interactable", interactable_);
-  FieldAccess pressedState;
-  pressedState.get = [this] { return Json(pressed()); };
-  v.Visit("pressed", FieldFlags::kPrivate, pressedState);
+  v.Computed("pressed", [this] { return pressed(); });
   v.Field("clicks", clicks_, FieldFlags::kPrivate);
 }
 
@@ -131,26 +129,10 @@ void Slider::Describe(FieldVisitor& v) {
   v.Field("minValue", minValue);
   v.Field("maxValue", maxValue);
   v.Field("wholeNumbers", wholeNumbers);
-  FieldAccess value;
-  value.get = [this] { return FloatJson(value_); };
-  value.set = [this](const Json& j) {
-    float parsed = 0;
-    std::string error = FieldCodec<float>::FromJson(j, parsed);
-    if (error.empty()) SetValueWithoutNotify(parsed);
-    return error;
-  };
-  v.Visit("value", FieldFlags::kNone, value);
+  v.Computed("value", [this] { return value_; }, [this](float parsed) { SetValueWithoutNotify(parsed); });
 }
 
 // ---- Layout -------------------------------------------------------------------------------
-
-std::string FieldCodec<LayoutGroup::Kind>::FromJson(const Json& j, LayoutGroup::Kind& k) {
-  if (j == "column") k = LayoutGroup::Kind::kColumn;
-  else if (j == "row") k = LayoutGroup::Kind::kRow;
-  else if (j == "grid") k = LayoutGroup::Kind::kGrid;
-  else return "expected a layout (column, row, grid), got " + JsonKind(j);
-  return {};
-}
 
 void LayoutGroup::Layout() {
   int index = 0;

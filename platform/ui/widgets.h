@@ -129,11 +129,11 @@ class ScrollRect : public Component, public PointerHandler {
 };
 
 template <>
-struct FieldCodec<LayoutGroup::Kind> {
-  static Json ToJson(const LayoutGroup::Kind& k) {
-    return k == LayoutGroup::Kind::kColumn ? "column" : k == LayoutGroup::Kind::kRow ? "row" : "grid";
-  }
-  static std::string FromJson(const Json& j, LayoutGroup::Kind& k);
+struct FieldCodec<LayoutGroup::Kind> : EnumCodec<LayoutGroup::Kind> {
+  static constexpr const char* kWhat = "a layout";
+  static constexpr EnumName kNames[] = {{static_cast<int>(LayoutGroup::Kind::kColumn), "column"},
+                                        {static_cast<int>(LayoutGroup::Kind::kRow), "row"},
+                                        {static_cast<int>(LayoutGroup::Kind::kGrid), "grid"}};
 };
 
 }  // namespace gb

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/session.h"
+#include "platform/core/field_json.h"
 #include "platform/log/log.h"
 #include "tests/support/temp_dir.h"
 

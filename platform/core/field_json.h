@@ -1,0 +1,39 @@
+#pragma once
+// The JSON side of field descriptions: the visitors that write every field of
+// a component into a JSON object (the dump) and set one field from a JSON
+// value (level maps). Only the code that reads or writes JSON includes this.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/fields.h"
+
+namespace gb {
+
+// A float as JSON at float precision: 0.2f prints as 0.2, not 0.20000000298.
+Json FloatJson(float value);
+
+// Writes every field of a component as a JSON object (name -> value).
+class JsonFieldWriter : public FieldVisitor {
+ public:
+  void Visit(const char* name, FieldFlags flags, const FieldAccess& access) override;
+  Json result = Json::object();
+};
+
+// Sets one field by name from a JSON value, checking a number against the
+// field's range first. found/error tell what happened.
+class JsonFieldSetter : public FieldVisitor {
+ public:
+  JsonFieldSetter(std::string name, Json value) : name_(std::move(name)), value_(std::move(value)) {}
+  void Visit(const char* name, FieldFlags flags, const FieldAccess& access) override;
+
+  bool found = false;
+  std::string error;
+
+ private:
+  std::string name_;
+  Json value_;
+};
+
+}  // namespace gb
