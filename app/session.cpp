@@ -81,7 +81,7 @@ Session::Session(Options options) : options_(std::move(options)) {
   input_ = std::make_unique<Input>();
   audio_ = std::make_unique<AudioSystem>(options_.headless);
   checkpoints_ = std::make_unique<CheckpointOnSceneLoad>(*store_);
-  engine_->AddService(checkpoints_.get());
+  engine_->SetService(ServiceSlot::kStore, checkpoints_.get());
   Locale::SetOverride(options_.lang);
   // Headless runs repeat exactly; a played game draws new numbers each time.
   Random::InitState(options_.seed.value_or(
@@ -126,29 +126,29 @@ bool Session::Start() {
     }
   }
 
-  int first = 0;
+  std::string first;  // empty: the first of the build order
   if (!options_.level.empty()) {
     std::string problem;
-    first = RegisterLevelFile(engine_->scenes(), options_.level, problem);
-    if (first < 0) {
+    std::optional<std::string> name = RegisterLevelFile(engine_->scenes(), options_.level, problem);
+    if (!name) {
       Fail(problem);
       return false;
     }
+    first = *name;
   } else if (!options_.scene.empty()) {
-    first = engine_->scenes().IndexOf(options_.scene);
-    if (first < 0) {
-      std::string names;
-      for (int i = 0; i < engine_->scenes().count(); ++i) names += (i ? ", " : "") + engine_->scenes().NameAt(i);
-      Fail("gridblast: --scene: no scene is named \"" + options_.scene + "\" (scenes: " + names + ")");
+    if (!engine_->scenes().Find(options_.scene)) {
+      Fail("gridblast: --scene: no scene is named \"" + options_.scene + "\" (scenes: " + engine_->scenes().Names() + ")");
       return false;
     }
+    first = options_.scene;
   }
   if (engine_->scenes().count() == 0) {
     Fail("gridblast: the build order holds no scene");
     return false;
   }
   std::string problem;
-  if (!engine_->LoadSceneNow(first, &problem)) {
+  const bool loaded = first.empty() ? engine_->LoadSceneNow(0, &problem) : engine_->LoadSceneNow(first, &problem);
+  if (!loaded) {
     Fail(problem);
     return false;
   }

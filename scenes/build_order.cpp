@@ -1,6 +1,8 @@
 #include "scenes/build_order.h"
 
 #include <filesystem>
+#include <memory>
+#include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -12,20 +14,32 @@
 namespace gb {
 
 void RegisterBuildOrder(SceneList& scenes) {
+  // The scenes a player walks through, in the order "next level" follows.
   scenes.Register("Launcher", PrepareLauncherScene);
-  scenes.Register("blocks", [](std::string& error) { return PrepareLevelScene(AssetPath("levels/test/blocks.tmj"), error); });
-  scenes.Register("room", [](std::string& error) { return PrepareLevelScene(AssetPath("levels/test/room.tmj"), error); });
-  scenes.Register("Gallery", PrepareGalleryScene);
-  scenes.Register("Demo", PrepareDemoScene);
+
+  // Reachable by name only (--scene, --level and the launcher's buttons).
+  scenes.RegisterExtra("blocks", [](std::string& error) { return PrepareLevelScene(AssetPath("levels/test/blocks.tmj"), error); });
+  scenes.RegisterExtra("room", [](std::string& error) { return PrepareLevelScene(AssetPath("levels/test/room.tmj"), error); });
+  scenes.RegisterExtra("Gallery", PrepareGalleryScene);
+  scenes.RegisterExtra("Demo", PrepareDemoScene);
 }
 
-int RegisterLevelFile(SceneList& scenes, const std::string& path, std::string& error) {
-  // Checked now, so a broken map stops the run with its fault before any scene.
-  if (!PrepareLevelScene(path, error)) return -1;
-  const std::string name = std::filesystem::path(path).stem().string();
-  if (const int known = scenes.IndexOf(name); known >= 0) return known;
-  // Read again at every load, so an edited map shows on the next restart.
-  return scenes.Register(name, [path](std::string& problem) { return PrepareLevelScene(path, problem); });
+std::optional<std::string> RegisterLevelFile(SceneList& scenes, const std::string& path, std::string& error) {
+  // Read and checked now, so a broken map stops the run with its fault
+  // before any scene; the first load builds what was read here.
+  std::optional<SceneBuild> first = PrepareLevelScene(path, error);
+  if (!first) return std::nullopt;
+  auto pending = std::make_shared<std::optional<SceneBuild>>(std::move(first));
+  // Every later load reads the file again, so an edited map shows on a restart.
+  ScenePrepare prepare = [path, pending](std::string& problem) -> std::optional<SceneBuild> {
+    if (*pending) return std::exchange(*pending, std::nullopt);
+    return PrepareLevelScene(path, problem);
+  };
+  // The map stands in for the scene of its name, if there is one, so it keeps
+  // that scene's place in the build order.
+  std::string name = std::filesystem::path(path).stem().string();
+  if (!scenes.Replace(name, prepare)) scenes.RegisterExtra(name, std::move(prepare));
+  return name;
 }
 
 }  // namespace gb

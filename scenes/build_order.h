@@ -1,7 +1,9 @@
 #pragma once
 // The build order of scenes: one explicit list. A scene's build index is its
 // place in this list, and "next level" loads the scene after the current one.
+// Test maps and demos are registered apart, reachable by name only.
 
+#include <optional>
 #include <string>
 
 namespace gb {
@@ -10,9 +12,10 @@ class SceneList;
 
 void RegisterBuildOrder(SceneList& scenes);
 
-// Adds a level scene built from any map file (at the end of the build order,
-// unless a scene of that name is there); returns its build index, or -1 with
-// error set to "FILE: what is wrong".
-int RegisterLevelFile(SceneList& scenes, const std::string& path, std::string& error);
+// Makes a level scene of a map file, named after the file: it replaces the
+// scene of that name for the run, or joins the scenes outside the build
+// order. Returns the scene's name, or nothing with error set to
+// "FILE: what is wrong".
+std::optional<std::string> RegisterLevelFile(SceneList& scenes, const std::string& path, std::string& error);
 
 }  // namespace gb

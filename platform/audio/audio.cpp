@@ -26,11 +26,11 @@ AudioSystem::AudioSystem(bool headless) {
     open_ = Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) == 0;
   }
   if (!open_) Debug::Log(std::string("Audio: no sound device (") + SDL_GetError() + "); the game runs silent");
-  if (Engine* engine = Engine::TryCurrent()) engine->AddService(this);
+  if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kAudio, this);
 }
 
 AudioSystem::~AudioSystem() {
-  if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(this);
+  if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(ServiceSlot::kAudio, this);
   if (open_) Mix_HaltChannel(-1);
   for (auto& [name, clip] : clips_) {
     if (clip->chunk) Mix_FreeChunk(clip->chunk);

@@ -33,6 +33,14 @@ struct Contact2D {
   static constexpr const char* kTypeName = #Type; \
   const char* TypeName() const override { return kTypeName; }
 
+// Orders the start steps of one frame by type: the components whose type has
+// the lower number start first; equal numbers start in creation order. The
+// default is 0. For a type whose start step reads what another type's start
+// step prepares (a shop's bought flags, read by the character selection).
+#define GB_EXECUTION_ORDER(order) \
+ public:                          \
+  int ExecutionOrder() const override { return order; }
+
 class Component {
  public:
   Component() = default;
@@ -41,6 +49,8 @@ class Component {
   virtual ~Component() = default;
 
   virtual const char* TypeName() const = 0;
+  // See GB_EXECUTION_ORDER.
+  virtual int ExecutionOrder() const { return 0; }
   // Lists every field by name, for the dump and for level maps.
   virtual void Describe(FieldVisitor&) {}
 

@@ -1,4 +1,4 @@
-// The frame, the clock, sequences and scene loading.
+// The engine: its services, the frame and the handles that name its objects.
 
 #include "platform/core/engine.h"
 
@@ -26,10 +26,7 @@ Engine::Engine(EngineSettings settings) : settings_(settings) {
 Engine::~Engine() {
   unloading_ = true;
   DestroyAll();
-  for (RunningSequence& s : sequences_) {
-    if (s.handle) s.handle.destroy();
-  }
-  sequences_.clear();
+  sequences_.Clear();
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -47,21 +44,44 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() { return gCurrent; }
 
-void Engine::RemoveService(EngineService* service) {
-  services_.erase(std::remove(services_.begin(), services_.end(), service), services_.end());
+void Engine::SetService(ServiceSlot slot, EngineService* service) { services_[static_cast<size_t>(slot)] = service; }
+
+void Engine::RemoveService(ServiceSlot slot, EngineService* service) {
+  if (this->service(slot) == service) SetService(slot, nullptr);
+}
+
+// ---- Handles ------------------------------------------------------------------
+
+namespace detail {
+
+GameObject* ResolveObject(SlotId id) {
+  Engine* engine = Engine::TryCurrent();
+  return engine ? engine->ResolveObject(id) : nullptr;
+}
+
+Component* ResolveComponent(SlotId id) {
+  Engine* engine = Engine::TryCurrent();
+  return engine ? engine->ResolveComponent(id) : nullptr;
+}
+
+SlotId IdOf(const GameObject* object) { return object->id_; }
+SlotId IdOf(const Component* component) { return component->id_; }
+
+}  // namespace detail
+
+GameObject* Engine::ResolveObject(SlotId id) const {
+  if (id.index >= objectSlots_.size()) return nullptr;
+  const ObjectSlot& slot = objectSlots_[id.index];
+  return slot.generation == id.generation ? slot.object.get() : nullptr;
+}
+
+Component* Engine::ResolveComponent(SlotId id) const {
+  if (id.index >= componentSlots_.size()) return nullptr;
+  const ComponentSlot& slot = componentSlots_[id.index];
+  return slot.generation == id.generation ? slot.component : nullptr;
 }
 
 // ---- The frame ----------------------------------------------------------------------
-
-FixedStepPlan PlanFixedSteps(double accumulator, double frameSeconds, double timeScale, double fixedStepSeconds,
-                             double maxFrameSeconds) {
-  const double frame = std::clamp(frameSeconds, 0.0, maxFrameSeconds);
-  double total = accumulator + frame * std::max(timeScale, 0.0);
-  // A hair of tolerance, so 0.02 s made of frames of 1/60 s lands on the step.
-  const double steps = std::floor((total + 1e-9) / fixedStepSeconds);
-  total -= steps * fixedStepSeconds;
-  return {static_cast<int>(steps), std::max(total, 0.0)};
-}
 
 template <class Step>
 void Engine::RunStep(Step step) {
@@ -81,6 +101,11 @@ void Engine::RunPendingStarts() {
   while (!startQueue_.empty()) {
     std::vector<SlotId> queue = std::move(startQueue_);
     startQueue_.clear();
+    std::stable_sort(queue.begin(), queue.end(), [this](SlotId a, SlotId b) {
+      const Component* ca = ResolveComponent(a);
+      const Component* cb = ResolveComponent(b);
+      return (ca ? ca->ExecutionOrder() : 0) < (cb ? cb->ExecutionOrder() : 0);
+    });
     for (SlotId id : queue) {
       Component* c = ResolveComponent(id);
       if (!c) continue;
@@ -97,12 +122,14 @@ void Engine::RunFrame(double unscaledSeconds) {
    *
    *  1. Clock: the frame time is cut to maxFrameSeconds and scaled by the
    *     time scale; scaled time is what timers, waits and physics count.
-   *  2. Start steps of every component that came alive since the last pass.
+   *  2. Start steps of every component that came alive since the last pass,
+   *     in the order of their types' execution order, then of creation.
    *  3. Fixed steps, as many as the plan gives: each lets the services get
    *     ready (bodies follow objects moved by code), runs every FixedUpdate,
    *     then the services' FixedStep (physics simulates, then delivers the
    *     step's contacts, so callbacks may create and destroy freely).
    *  4. Input: the services read devices and scripted input.
+   *  (At every place the services are called in the order of ServiceSlot.)
    *  5. Frame steps: start steps of components made during 3 and 4, then
    *     every Update; then the services' LateUpdate.
    *  6. Timers, delayed destroys and sequences whose time has come.
@@ -125,17 +152,17 @@ void Engine::RunFrame(double unscaledSeconds) {
 
   for (int step = 0; step < plan.steps; ++step) {
     clock_.inFixedStep = true;
-    for (EngineService* service : std::vector<EngineService*>(services_)) service->BeforeFixedStep();
+    ForEachService([](EngineService& s) { s.BeforeFixedStep(); });
     RunStep([](Component& c) { c.FixedUpdate(); });
-    for (EngineService* service : std::vector<EngineService*>(services_)) service->FixedStep(clock_.fixedDeltaTime);
+    ForEachService([this](EngineService& s) { s.FixedStep(clock_.fixedDeltaTime); });
     clock_.inFixedStep = false;
   }
 
-  for (EngineService* service : std::vector<EngineService*>(services_)) service->PollInput();
+  ForEachService([](EngineService& s) { s.PollInput(); });
 
   RunPendingStarts();
   RunStep([](Component& c) { c.Update(); });
-  for (EngineService* service : std::vector<EngineService*>(services_)) service->LateUpdate();
+  ForEachService([](EngineService& s) { s.LateUpdate(); });
 
   timers_.FireDue(clock_.time);
   for (size_t i = 0; i < delayedDestroys_.size();) {
@@ -146,24 +173,15 @@ void Engine::RunFrame(double unscaledSeconds) {
       ++i;
     }
   }
-  ResumeSequences();
+  sequences_.ResumeDue(clock_.time);
 
   FlushDestroys();
   ProcessSceneLoad();
 
-  for (EngineService* service : std::vector<EngineService*>(services_)) service->Draw();
+  ForEachService([](EngineService& s) { s.Draw(); });
 }
 
 // ---- Sequences --------------------------------------------------------------------------
-
-void WaitForSeconds::await_suspend(Sequence::Handle handle) const {
-  Engine::Current().ScheduleWait(handle, seconds);
-}
-
-void Engine::ScheduleWait(Sequence::Handle handle, double seconds) {
-  handle.promise().wakeTime = clock_.time + seconds;
-  handle.promise().waitPass = sequencePass_;
-}
 
 void Engine::StartSequence(Component& owner, Sequence sequence) {
   Sequence::Handle handle = sequence.Release();
@@ -172,166 +190,14 @@ void Engine::StartSequence(Component& owner, Sequence sequence) {
     handle.destroy();  // a sequence cannot start on an inactive object
     return;
   }
-  sequences_.push_back({owner.id_, handle, false});
-  ResumeSequence(sequences_.size() - 1);
-  CompactSequences();
+  sequences_.Start(owner.id_, handle);
 }
 
-void Engine::ResumeSequence(size_t index) {
-  Sequence::Handle handle = sequences_[index].handle;
-  Sequence::Handle outer = runningSequence_;
-  runningSequence_ = handle;
-  handle.resume();
-  runningSequence_ = outer;
-  RunningSequence& s = sequences_[index];  // the list may have grown meanwhile
-  if (s.killed || handle.done()) {
-    handle.destroy();
-    s.handle = {};
-  }
+void Engine::EndSequencesOfInactiveOwners() {
+  sequences_.EndWhere([this](SlotId owner) {
+    const Component* c = ResolveComponent(owner);
+    return !c || c->destroyed_ || !c->owner_->activeInHierarchy_ || c->owner_->destroying_;
+  });
 }
-
-void Engine::ResumeSequences() {
-  ++sequencePass_;
-  const size_t count = sequences_.size();
-  for (size_t i = 0; i < count; ++i) {
-    RunningSequence& s = sequences_[i];
-    if (!s.handle || s.killed) continue;
-    const Sequence::promise_type& p = s.handle.promise();
-    if (p.waitPass == sequencePass_ || p.wakeTime > clock_.time) continue;
-    ResumeSequence(i);
-  }
-  CompactSequences();
-}
-
-void Engine::KillSequencesOfInactiveOwners() {
-  for (RunningSequence& s : sequences_) {
-    if (!s.handle || s.killed) continue;
-    Component* c = ResolveComponent(s.owner);
-    if (c && !c->destroyed_ && c->owner_->activeInHierarchy_ && !c->owner_->destroying_) continue;
-    if (s.handle == runningSequence_) {
-      s.killed = true;  // it is on the stack: end it when it next suspends
-      continue;
-    }
-    s.handle.destroy();
-    s.handle = {};
-  }
-}
-
-void Engine::CompactSequences() {
-  if (runningSequence_) return;  // a resume is on the stack and holds an index
-  std::erase_if(sequences_, [](const RunningSequence& s) { return !s.handle; });
-}
-
-size_t Engine::sequenceCount() const {
-  return static_cast<size_t>(std::count_if(sequences_.begin(), sequences_.end(),
-                                           [](const RunningSequence& s) { return s.handle && !s.killed; }));
-}
-
-// ---- Scenes -----------------------------------------------------------------------------
-
-int SceneList::Register(std::string name, ScenePrepare prepare) {
-  scenes_.push_back({std::move(name), std::move(prepare)});
-  return count() - 1;
-}
-
-int SceneList::IndexOf(const std::string& name) const {
-  for (size_t i = 0; i < scenes_.size(); ++i) {
-    if (scenes_[i].name == name) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-void Engine::RequestLoad(const std::string& name) {
-  pendingLoad_ = LoadKind::kByName;
-  pendingLoadName_ = name;
-}
-
-void Engine::RequestLoad(int buildIndex) {
-  pendingLoad_ = LoadKind::kByIndex;
-  pendingLoadIndex_ = buildIndex;
-}
-
-void Engine::ProcessSceneLoad() {
-  if (pendingLoad_ == LoadKind::kNone) return;
-  const LoadKind kind = pendingLoad_;
-  pendingLoad_ = LoadKind::kNone;
-  int index = pendingLoadIndex_;
-  if (kind == LoadKind::kByName) {
-    index = scenes_.IndexOf(pendingLoadName_);
-    if (index < 0) {
-      Debug::Log("Scene \"" + pendingLoadName_ + "\" is not in the build order; nothing was loaded");
-      return;
-    }
-  } else if (index < 0 || index >= scenes_.count()) {
-    Debug::Log("Scene index " + std::to_string(index) + " is outside the build order (" +
-               std::to_string(scenes_.count()) + " scenes); nothing was loaded");
-    return;
-  }
-  LoadSceneNow(index);
-}
-
-bool Engine::LoadSceneNow(int buildIndex, std::string* error) {
-  if (buildIndex < 0 || buildIndex >= scenes_.count()) {
-    const std::string message = "no scene has build index " + std::to_string(buildIndex);
-    if (error) *error = message;
-    Debug::Log(message);
-    return false;
-  }
-  std::string problem;
-  std::optional<SceneBuild> build = scenes_.PrepareAt(buildIndex)(problem);
-  if (!build) {
-    if (error) *error = problem;
-    Debug::Log("Scene \"" + scenes_.NameAt(buildIndex) + "\" was not loaded: " + problem);
-    return false;
-  }
-  UnloadScene();
-  return LoadPrepared(buildIndex, *build);
-}
-
-void Engine::UnloadScene() {
-  unloading_ = true;
-  // What an OnDestroy makes while its scene ends goes with the scene too.
-  for (int round = 0; round < 64; ++round) {
-    std::vector<ObjectRef> doomed;
-    for (GameObject* root : roots_) {
-      if (!root->persistent_) doomed.emplace_back(root);
-    }
-    if (doomed.empty()) break;
-    for (ObjectRef& ref : doomed) DestroyImmediate(ref.get());
-  }
-  destroyQueue_.clear();
-  delayedDestroys_.clear();
-  unloading_ = false;
-}
-
-bool Engine::LoadPrepared(int buildIndex, const SceneBuild& build) {
-  activeScene_ = {scenes_.NameAt(buildIndex), buildIndex};
-  {
-    BuildScope scope(*this);
-    build();
-  }
-  for (EngineService* service : std::vector<EngineService*>(services_)) service->OnSceneLoaded();
-  FlushDestroys();  // second singletons remove themselves before any Start
-  return true;
-}
-
-// ---- Facades ------------------------------------------------------------------------------
-
-void SceneManager::LoadScene(const std::string& name) { Engine::Current().RequestLoad(name); }
-void SceneManager::LoadScene(int buildIndex) { Engine::Current().RequestLoad(buildIndex); }
-SceneInfo SceneManager::GetActiveScene() { return Engine::Current().activeScene(); }
-
-float Time::deltaTime() {
-  const GameClock& c = Engine::Current().clock();
-  return static_cast<float>(c.inFixedStep ? c.fixedDeltaTime : c.deltaTime);
-}
-float Time::unscaledDeltaTime() { return static_cast<float>(Engine::Current().clock().unscaledDeltaTime); }
-float Time::time() { return static_cast<float>(Engine::Current().clock().time); }
-double Time::timeAsDouble() { return Engine::Current().clock().time; }
-float Time::unscaledTime() { return static_cast<float>(Engine::Current().clock().unscaledTime); }
-float Time::fixedDeltaTime() { return static_cast<float>(Engine::Current().clock().fixedDeltaTime); }
-float Time::timeScale() { return static_cast<float>(Engine::Current().clock().timeScale); }
-void Time::SetTimeScale(float scale) { Engine::Current().clock().timeScale = std::max(scale, 0.0f); }
-long Time::frameCount() { return Engine::Current().clock().frameCount; }
 
 }  // namespace gb

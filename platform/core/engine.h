@@ -7,6 +7,7 @@
 // services reach it through Engine::Current(). Everything runs on the main
 // thread.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,18 @@ class EngineService {
   virtual void Draw() {}
   // After a scene has been built and its objects created.
   virtual void OnSceneLoaded() {}
+};
+
+// The services of a run, one per slot. At every place of the frame the
+// services are called in this order, whatever order they were made in:
+enum class ServiceSlot {
+  kPhysics,   // fixed steps: bodies follow moved objects, simulation, contacts
+  kInput,     // the input phase: devices, touch, scripted keys and sticks
+  kUi,        // after the frame steps: layout and widget animation
+  kAudio,     // sources and their channels
+  kStore,     // the preference store: a checkpoint when a scene has loaded
+  kRenderer,  // drawing, last of all
+  kCount
 };
 
 class Engine {
@@ -123,8 +136,11 @@ class Engine {
   LayerTable& layers() { return layers_; }
   SceneList& scenes() { return scenes_; }
 
-  void AddService(EngineService* service) { services_.push_back(service); }
-  void RemoveService(EngineService* service);
+  // Puts a service in its slot (one per slot); nullptr empties the slot.
+  void SetService(ServiceSlot slot, EngineService* service);
+  // Empties the slot when it still holds service.
+  void RemoveService(ServiceSlot slot, EngineService* service);
+  EngineService* service(ServiceSlot slot) const { return services_[static_cast<size_t>(slot)]; }
 
   // ---- Scenes ----------------------------------------------------------------
   void RequestLoad(const std::string& name);
@@ -132,6 +148,7 @@ class Engine {
   // Loads a scene now (the runner's first scene); false and a log line when
   // it is unknown or its content is refused, with error set.
   bool LoadSceneNow(int buildIndex, std::string* error = nullptr);
+  bool LoadSceneNow(const std::string& name, std::string* error = nullptr);
   SceneInfo activeScene() const { return activeScene_; }
 
   // ---- Contacts --------------------------------------------------------------
@@ -141,10 +158,11 @@ class Engine {
   void SendContact(GameObject& target, ContactKind kind, const Contact2D& other);
 
   // ---- Sequences -------------------------------------------------------------
+  // Runs the sequence up to its first wait; on an inactive object nothing runs.
   void StartSequence(Component& owner, Sequence sequence);
   // Sequences that have not finished (waiting or running).
-  size_t sequenceCount() const;
-  void ScheduleWait(Sequence::Handle handle, double seconds);
+  size_t sequenceCount() const { return sequences_.count(); }
+  SequenceScheduler& sequences() { return sequences_; }
 
   // ---- Used by handles and components ------------------------------------------
   GameObject* ResolveObject(SlotId id) const;
@@ -163,11 +181,6 @@ class Engine {
     Component* component = nullptr;
     uint32_t generation = 0;
   };
-  struct RunningSequence {
-    SlotId owner;
-    Sequence::Handle handle;
-    bool killed = false;
-  };
   struct DelayedDestroy {
     ObjectRef object;
     double when;
@@ -182,14 +195,17 @@ class Engine {
   void RunPendingStarts();
   template <class Step>
   void RunStep(Step step);
-  void ResumeSequences();
-  void ResumeSequence(size_t index);
-  void KillSequencesOfInactiveOwners();
-  void CompactSequences();
+  template <class Call>
+  void ForEachService(Call call) {
+    for (EngineService* s : services_) {
+      if (s) call(*s);
+    }
+  }
+  void EndSequencesOfInactiveOwners();
   void FlushDestroys();
   void ProcessSceneLoad();
   void UnloadScene();
-  bool LoadPrepared(int buildIndex, const SceneBuild& build);
+  bool Load(const SceneEntry& scene, std::string* error);
   void DestroyTree(GameObject& object);
   void ReleaseObject(GameObject& object);
   void EndBuildScope();
@@ -200,7 +216,7 @@ class Engine {
   LayerTable layers_;
   SceneList scenes_;
   SceneInfo activeScene_;
-  std::vector<EngineService*> services_;
+  std::array<EngineService*, static_cast<size_t>(ServiceSlot::kCount)> services_{};
 
   std::vector<ObjectSlot> objectSlots_;
   std::vector<uint32_t> freeObjectSlots_;
@@ -211,9 +227,7 @@ class Engine {
   size_t deadComponentEntries_ = 0;
   std::vector<SlotId> startQueue_;
 
-  std::vector<RunningSequence> sequences_;
-  Sequence::Handle runningSequence_;
-  unsigned long sequencePass_ = 0;
+  SequenceScheduler sequences_;
 
   std::vector<ObjectRef> destroyQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;

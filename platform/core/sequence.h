@@ -15,8 +15,13 @@
 // sequence where it stands: its remaining steps never run.
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
+#include <functional>
 #include <utility>
+#include <vector>
+
+#include "platform/core/handle.h"
 
 namespace gb {
 
@@ -57,6 +62,43 @@ class Sequence {
     handle_ = {};
   }
   Handle handle_;
+};
+
+// The running sequences of an engine, beside its timers. A sequence runs at
+// once up to its first wait; each pass resumes those whose wait has ended,
+// but never one that began its wait in the same pass.
+class SequenceScheduler {
+ public:
+  SequenceScheduler() = default;
+  SequenceScheduler(const SequenceScheduler&) = delete;
+  SequenceScheduler& operator=(const SequenceScheduler&) = delete;
+  ~SequenceScheduler() { Clear(); }
+
+  // Takes the sequence over and runs it up to its first wait.
+  void Start(SlotId owner, Sequence::Handle handle);
+  // The sequence on the stack starts a wait until wakeTime (scaled seconds).
+  void Wait(Sequence::Handle handle, double wakeTime);
+  // Resumes every sequence whose wait has ended by now.
+  void ResumeDue(double now);
+  // Ends every sequence whose owner gone(owner) says is gone; one that is
+  // running now ends when it next suspends.
+  void EndWhere(const std::function<bool(SlotId)>& gone);
+  // Sequences that have not finished (waiting or running).
+  size_t count() const;
+  void Clear();
+
+ private:
+  struct Running {
+    SlotId owner;
+    Sequence::Handle handle;
+    bool killed = false;
+  };
+  void Resume(size_t index);
+  void Compact();
+
+  std::vector<Running> running_;
+  Sequence::Handle current_;
+  unsigned long pass_ = 0;
 };
 
 // Waits this many seconds of scaled game time.

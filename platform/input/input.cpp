@@ -61,11 +61,11 @@ SDL_GameControllerButton ToSdl(GamepadButton button) {
 
 Input::Input() {
   gCurrent = this;
-  if (Engine* engine = Engine::TryCurrent()) engine->AddService(this);
+  if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kInput, this);
 }
 
 Input::~Input() {
-  if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(this);
+  if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(ServiceSlot::kInput, this);
   for (Pad& pad : pads_) {
     if (pad.controller) SDL_GameControllerClose(pad.controller);
   }

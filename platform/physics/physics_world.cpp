@@ -58,11 +58,11 @@ PhysicsWorld::PhysicsWorld()
   world_->SetContactListener(listener_.get());
   // A standing body must still notice a blast appearing on top of it.
   world_->SetAllowSleeping(false);
-  if (Engine* engine = Engine::TryCurrent()) engine->AddService(this);
+  if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kPhysics, this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(this);
+  if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(ServiceSlot::kPhysics, this);
   world_->SetContactListener(nullptr);
   if (gCurrent == this) gCurrent = nullptr;
 }

@@ -73,11 +73,11 @@ Renderer::Renderer(Options options) : options_(std::move(options)) {
   viewport_ = Viewport::Fit(w, h);
   SpriteLibrary::Load();
   RebuildTextures();
-  if (Engine* engine = Engine::TryCurrent()) engine->AddService(this);
+  if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kRenderer, this);
 }
 
 Renderer::~Renderer() {
-  if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(this);
+  if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(ServiceSlot::kRenderer, this);
   for (SDL_Texture* t : atlasTextures_) {
     if (t) SDL_DestroyTexture(t);
   }

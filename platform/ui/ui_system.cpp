@@ -36,12 +36,12 @@ void Canvas::OnDisable() {
 
 UiSystem::UiSystem() {
   gCurrent = this;
-  if (Engine* engine = Engine::TryCurrent()) engine->AddService(this);
+  if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kUi, this);
   if (Renderer* renderer = Renderer::Current()) renderer->AddOverlay(this);
 }
 
 UiSystem::~UiSystem() {
-  if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(this);
+  if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(ServiceSlot::kUi, this);
   if (Renderer* renderer = Renderer::Current()) renderer->RemoveOverlay(this);
   if (gCurrent == this) gCurrent = nullptr;
 }

@@ -1,4 +1,5 @@
-// Scene objects and the lifecycle of their components.
+// The life of scene objects and their components: creation, activation,
+// destruction, contacts and queries.
 
 #include <algorithm>
 #include <cassert>
@@ -7,7 +8,7 @@
 
 namespace gb {
 
-// ---- Handles ------------------------------------------------------------------
+bool MatchPath(const GameObject& object, std::string_view path, GameObject** found);
 
 namespace {
 
@@ -20,102 +21,6 @@ uint32_t NextGeneration() {
 }
 
 }  // namespace
-
-namespace detail {
-
-GameObject* ResolveObject(SlotId id) {
-  Engine* engine = Engine::TryCurrent();
-  return engine ? engine->ResolveObject(id) : nullptr;
-}
-
-Component* ResolveComponent(SlotId id) {
-  Engine* engine = Engine::TryCurrent();
-  return engine ? engine->ResolveComponent(id) : nullptr;
-}
-
-SlotId IdOf(const GameObject* object) { return object->id_; }
-SlotId IdOf(const Component* component) { return component->id_; }
-
-}  // namespace detail
-
-GameObject* Engine::ResolveObject(SlotId id) const {
-  if (id.index >= objectSlots_.size()) return nullptr;
-  const ObjectSlot& slot = objectSlots_[id.index];
-  return slot.generation == id.generation ? slot.object.get() : nullptr;
-}
-
-Component* Engine::ResolveComponent(SlotId id) const {
-  if (id.index >= componentSlots_.size()) return nullptr;
-  const ComponentSlot& slot = componentSlots_[id.index];
-  return slot.generation == id.generation ? slot.component : nullptr;
-}
-
-// ---- GameObject -----------------------------------------------------------------
-
-GameObject::GameObject(std::string name) : transform(*this), name_(std::move(name)) {}
-
-GameObject::~GameObject() = default;
-
-std::string GameObject::path() const {
-  return parent_ ? parent_->path() + "/" + name_ : name_;
-}
-
-void GameObject::SetActive(bool value) { Engine::Current().SetObjectActive(*this, value); }
-
-void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
-  Engine::Current().Reparent(*this, newParent, worldPositionStays);
-}
-
-namespace {
-
-bool MatchPath(const GameObject& object, std::string_view path, GameObject** found) {
-  const size_t slash = path.find('/');
-  const std::string_view head = path.substr(0, slash);
-  if (object.name() != head) return false;
-  if (slash == std::string_view::npos) {
-    *found = const_cast<GameObject*>(&object);
-    return true;
-  }
-  const std::string_view rest = path.substr(slash + 1);
-  for (const GameObject* child : object.children()) {
-    if (MatchPath(*child, rest, found)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-GameObject* GameObject::Find(std::string_view relativePath) const {
-  GameObject* found = nullptr;
-  for (const GameObject* child : children_) {
-    if (MatchPath(*child, relativePath, &found)) return found;
-  }
-  return nullptr;
-}
-
-void GameObject::Attach(std::unique_ptr<Component> component) {
-  Component& c = *component;
-  c.owner_ = this;
-  components_.push_back(std::move(component));
-  Engine::Current().OnComponentAttached(*this, c);
-}
-
-// ---- Component --------------------------------------------------------------------
-
-Transform& Component::transform() const { return owner_->transform; }
-
-void Component::SetEnabled(bool value) { Engine::Current().SetComponentEnabled(*this, value); }
-
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
-
-void Component::AddTimer(std::function<void()> action, float delaySeconds, float periodSeconds) {
-  Engine& engine = Engine::Current();
-  engine.timers().Add(id_, std::move(action), engine.clock().time + delaySeconds, periodSeconds);
-}
-
-void Component::CancelInvoke() { Engine::Current().timers().CancelFor(id_); }
-
-void Component::StartCoroutine(Sequence sequence) { Engine::Current().StartSequence(*this, std::move(sequence)); }
 
 // ---- Creation ------------------------------------------------------------------------
 
@@ -243,7 +148,7 @@ void Engine::RefreshHierarchy(GameObject& object) {
     ActivateSubtree(object);
   } else {
     DeactivateSubtree(object);
-    KillSequencesOfInactiveOwners();
+    EndSequencesOfInactiveOwners();
   }
 }
 
@@ -344,7 +249,7 @@ void Engine::DestroyTree(GameObject& object) {
   // Disable first, as a deactivation would, then tell every component.
   if (object.activeInHierarchy_) DeactivateSubtree(object);
   for (GameObject* o : doomed) o->destroying_ = true;
-  KillSequencesOfInactiveOwners();
+  EndSequencesOfInactiveOwners();
   for (ObjectRef& ref : refs) {
     GameObject* o = ref.get();
     if (!o) continue;
