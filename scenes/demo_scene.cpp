@@ -1,5 +1,6 @@
 #include "scenes/demo_scene.h"
 
+#include "game/foundation/sprite_names.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
@@ -91,7 +92,7 @@ void BuildWorld(Engine& engine) {
   GameObject* hero = engine.CreateObject("Hero");
   hero->transform.SetPosition({1, 1});
   auto* heroArt = hero->AddComponent<SpriteRenderer>();
-  heroArt->sprite = Sprite::Named("character/set44/down/idle");
+  heroArt->sprite = Sprite::Named(CharacterSprite(44, "down", "idle"));
   heroArt->sortingOrder = 5;
 
   GameObject* spinner = engine.CreateObject("Spinner");
@@ -153,8 +154,7 @@ void BuildInterface() {
     ui::MakeImage(tile, "ui/avatar_tile", Color::white(), true);
     GameObject* face = ui::MakeRect(tile, "Face");
     face->GetComponent<RectTransform>()->Stretch(10, 10, 10, 10);
-    const std::string n = (set < 10 ? "0" : "") + std::to_string(set);
-    ui::MakeImage(face, "character/set" + n + "/down/idle")->raycastTarget = false;
+    ui::MakeImage(face, CharacterSprite(set, "down", "idle"))->raycastTarget = false;
   }
 }
 

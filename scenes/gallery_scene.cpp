@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "game/foundation/sprite_names.h"
 #include "platform/audio/audio.h"
 #include "scenes/back_key.h"
 #include "scenes/ui_kit.h"
@@ -30,16 +31,14 @@ class FrameCycler : public Component {
   size_t index_ = 0;
 };
 
-std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 // A character's show: walking down, left, up and right, then its death.
 std::vector<Sprite> Showreel(const std::string& base) {
   std::vector<Sprite> frames;
   for (const char* facing : {"down", "left", "up", "right"}) {
     for (int loop = 0; loop < 2; ++loop)
-      for (int f = 0; f < 4; ++f) frames.push_back(Sprite::Named(base + "/" + facing + "/" + std::to_string(f)));
+      for (int f = 0; f < 4; ++f) frames.push_back(Sprite::Named(SpriteIn(base, facing, f)));
   }
-  for (int f = 0; f < 6; ++f) frames.push_back(Sprite::Named(base + "/death/" + std::to_string(f)));
+  for (int f = 0; f < 6; ++f) frames.push_back(Sprite::Named(SpriteIn(base, "death", f)));
   return frames;
 }
 
@@ -78,8 +77,8 @@ void BuildSprites(GameObject* canvas) {
     const int i = set - 1;
     const float x = kLeft + static_cast<float>(i % kColumns) * (kCell + kGap);
     const float rowY = y + static_cast<float>(i / kColumns) * (kCell + kGap);
-    GameObject* picture = Tile(content, "Set" + Two(set), x, rowY, kCell, Sprite::Named("character/set" + Two(set) + "/down/idle"));
-    picture->AddComponent<FrameCycler>()->frames = Showreel("character/set" + Two(set));
+    GameObject* picture = Tile(content, "Set" + TwoDigits(set), x, rowY, kCell, Sprite::Named(CharacterSprite(set, "down", "idle")));
+    picture->AddComponent<FrameCycler>()->frames = Showreel(CharacterBase(set));
     GameObject* number = ui::MakePinned(picture->parent(), "Number", {1, 1}, {-2, 0}, {28, 18}, {1, 1});
     ui::MakeLabel(number, std::to_string(set), 13, ui::kInk, true)->horizontal = Text::Align::kEnd;
   }
@@ -89,8 +88,8 @@ void BuildSprites(GameObject* canvas) {
   y += 40;
   for (int c = 0; c < 6; ++c) {
     static const char* kColors[] = {"red", "pink", "cyan", "orange", "green", "purple"};
-    const std::string base = std::string("ghost/") + kColors[c];
-    GameObject* picture = Tile(content, base, kLeft + static_cast<float>(c) * (kCell + kGap), y, kCell, Sprite::Named(base + "/down/idle"));
+    const std::string base = GhostBase(kColors[c]);
+    GameObject* picture = Tile(content, base, kLeft + static_cast<float>(c) * (kCell + kGap), y, kCell, Sprite::Named(SpriteIn(base, "down", "idle")));
     picture->AddComponent<FrameCycler>()->frames = Showreel(base);
   }
   y += kCell + kGap + 12;

@@ -1,6 +1,7 @@
 #include "scenes/launcher_scene.h"
 
 #include "game/foundation/sound_players.h"
+#include "game/foundation/sprite_names.h"
 #include "game/foundation/volume.h"
 #include "platform/audio/audio.h"
 #include "scenes/ui_kit.h"
@@ -14,8 +15,6 @@ struct Entry {
   const char* sprite;
 };
 
-std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 void BuildCharacters(GameObject* canvas) {
   // Every character, in a strip that scrolls sideways.
   GameObject* strip = ui::MakePinned(canvas, "Characters", {0.5f, 0}, {0, 172}, {1140, 104}, {0.5f, 0});
@@ -23,11 +22,11 @@ void BuildCharacters(GameObject* canvas) {
   GameObject* content = ui::MakeScrollList(strip, LayoutGroup::Kind::kRow, {80, 80});
   content->GetComponent<LayoutGroup>()->spacing = {10, 10};
   for (int set = 1; set <= 53; ++set) {
-    GameObject* tile = ui::MakeRect(content, "Set" + Two(set));
+    GameObject* tile = ui::MakeRect(content, "Set" + TwoDigits(set));
     ui::MakeImage(tile, "ui/avatar_tile", Color::white(), true)->borderScale = 2;
     GameObject* face = ui::MakeRect(tile, "Face");
     face->GetComponent<RectTransform>()->Stretch(8, 8, 8, 8);
-    ui::MakeImage(face, "character/set" + Two(set) + "/down/idle")->raycastTarget = false;
+    ui::MakeImage(face, CharacterSprite(set, "down", "idle"))->raycastTarget = false;
   }
 }
 

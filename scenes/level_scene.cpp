@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "game/foundation/layers.h"
 #include "game/foundation/sound_players.h"
+#include "game/foundation/sprite_names.h"
 #include "game/level/game_manager.h"
 #include "game/player/animated_sprites.h"
 #include "game/player/bomb_controller.h"
@@ -32,7 +34,6 @@ constexpr int kPlayerOrder = 10;
 
 const Color kSeasonBackground[3] = {Color::FromBytes(24, 40, 30), Color::FromBytes(48, 36, 24), Color::FromBytes(22, 30, 48)};
 
-std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 std::string SeasonSprite(int season, const std::string& role) { return "season" + std::to_string(season) + "/" + role; }
 
 // A sprite renderer with a frame animation on a new child, shown or hidden.
@@ -62,7 +63,7 @@ struct Templates {
 Prefab PowerUpPrefab(ItemType type, const std::string& sprite) {
   return Prefab("PowerUp " + sprite, [type, sprite] {
     GameObject* item = Engine::Current().CreateObject("PowerUp");
-    item->layer = LayerMask::NameToLayer("Item");
+    item->layer = layers::kItem;
     auto* renderer = item->AddComponent<SpriteRenderer>();
     renderer->sprite = Sprite::Named("powerup/" + sprite);
     renderer->sortingOrder = kItemOrder;
@@ -78,7 +79,7 @@ Templates MakeTemplates(int season) {
   Templates t;
   t.bomb = Prefab("Bomb", [] {
     GameObject* bomb = Engine::Current().CreateObject("Bomb");
-    bomb->layer = LayerMask::NameToLayer("Bomb");
+    bomb->layer = layers::kBomb;
     // Its owner stands inside it and walks out; then it turns solid.
     auto* box = bomb->AddComponent<BoxCollider2D>();
     box->size = {0.9f, 0.9f};
@@ -95,7 +96,7 @@ Templates MakeTemplates(int season) {
   });
   t.explosion = Prefab("Explosion", [] {
     GameObject* segment = Engine::Current().CreateObject("Explosion");
-    segment->layer = LayerMask::NameToLayer("Explosion");
+    segment->layer = layers::kExplosion;
     auto* box = segment->AddComponent<BoxCollider2D>();
     box->size = {0.8f, 0.8f};
     box->SetIsTrigger(true);
@@ -109,7 +110,7 @@ Templates MakeTemplates(int season) {
                 PowerUpPrefab(ItemType::SpeedIncrease, "speed")};
   t.destruction = Prefab("Destruction", [season, items = t.powerUps] {
     GameObject* effect = Engine::Current().CreateObject("Destruction");
-    effect->layer = LayerMask::NameToLayer("Effect");
+    effect->layer = layers::kEffect;
     auto* renderer = effect->AddComponent<SpriteRenderer>();
     renderer->sortingOrder = kEffectOrder;
     auto* crumble = effect->AddComponent<AnimatedBomb>();
@@ -224,9 +225,9 @@ void BuildMaze(LevelBuild& build) {
   view->FitGrid(map.width, map.height, kScreenRect);
   view->background = kSeasonBackground[season - 1];
 
-  auto grid = [&](const std::string& name, const char* layer, int order) {
+  auto grid = [&](const std::string& name, int layer, int order) {
     GameObject* object = engine.CreateObject(name);
-    if (layer) object->layer = LayerMask::NameToLayer(layer);
+    object->layer = layer;
     Tilemap* tiles = object->AddComponent<Tilemap>();
     TilemapRenderer* art = object->AddComponent<TilemapRenderer>();
     art->sortingOrder = order;
@@ -235,11 +236,11 @@ void BuildMaze(LevelBuild& build) {
 
   // The floor under everything that is not a wall, in a gentle checker; a
   // map's own decoration layers are drawn over it as they are.
-  auto [floor, floorArt] = grid("Floor", nullptr, kFloorOrder);
+  auto [floor, floorArt] = grid("Floor", layers::kDefault, kFloorOrder);
   floorArt->tileSprites = {Sprite(), Sprite::Named(SeasonSprite(season, "floor")), Sprite::Named(SeasonSprite(season, "floor2"))};
-  auto [walls, wallArt] = grid("Walls", "Wall", kWallOrder);
+  auto [walls, wallArt] = grid("Walls", layers::kWall, kWallOrder);
   wallArt->tileSprites = {Sprite(), Sprite::Named(SeasonSprite(season, "wall"))};
-  auto [blocks, blockArt] = grid("Blocks", "Block", kWallOrder);
+  auto [blocks, blockArt] = grid("Blocks", layers::kBlock, kWallOrder);
   blockArt->tileSprites = {Sprite(), Sprite::Named(SeasonSprite(season, "block"))};
   for (int row = 0; row < map.height; ++row) {
     for (int column = 0; column < map.width; ++column) {
@@ -257,7 +258,7 @@ void BuildMaze(LevelBuild& build) {
   build.blocks = blocks;
 
   for (const DecorationLayer& layer : map.decorations) {
-    auto [tiles, art] = grid("Decoration " + layer.name, nullptr, kDecorationOrder);
+    auto [tiles, art] = grid("Decoration " + layer.name, layers::kDefault, kDecorationOrder);
     std::vector<std::string> roles;
     for (size_t i = 0; i < layer.sprites.size(); ++i) {
       const std::string& role = layer.sprites[i];
@@ -284,14 +285,14 @@ AnimatedSpriteRenderer* AddFacing(GameObject* player, const std::string& name, i
   renderer->SetEnabled(shown);
   auto* animation = child->AddComponent<AnimatedSpriteRenderer>();
   for (int set = 1; set <= AnimatedSpriteRenderer::kSets; ++set) {
-    const std::string base = "character/set" + Two(set) + "/" + facing;
+    const std::string base = CharacterBase(set);
     SpriteSet& sprites = animation->sets[static_cast<size_t>(set - 1)];
     if (facing == "death") {
-      sprites.idle = Sprite::Named(base + "/0");
-      for (int f = 0; f < 6; ++f) sprites.animation.push_back(Sprite::Named(base + "/" + std::to_string(f)));
+      sprites.idle = Sprite::Named(SpriteIn(base, facing, 0));
+      for (int f = 0; f < 6; ++f) sprites.animation.push_back(Sprite::Named(SpriteIn(base, facing, f)));
     } else {
-      sprites.idle = Sprite::Named(base + "/idle");
-      for (int f = 0; f < 4; ++f) sprites.animation.push_back(Sprite::Named(base + "/" + std::to_string(f)));
+      sprites.idle = Sprite::Named(SpriteIn(base, facing, "idle"));
+      for (int f = 0; f < 4; ++f) sprites.animation.push_back(Sprite::Named(SpriteIn(base, facing, f)));
     }
   }
   animation->player1 = number;
@@ -313,7 +314,7 @@ struct Controls {
 };
 
 Controls ControlsFor(int index, int players) {
-  constexpr float kW = 1280, kH = 720;
+  constexpr float kW = kScreenRect.w, kH = kScreenRect.h;
   if (players == 1) return {{0, 0, kW * 0.62f, kH}, {0.22f, 0.75f}, {1, 1}, {-40, -40}};
   const float w = kW / static_cast<float>(players);
   Controls c{{w * static_cast<float>(index), 0, w, kH}, {0.5f, 0.75f}, {0, 1}, {0, -40}};
@@ -348,7 +349,7 @@ GameObject* BuildPlayer(LevelBuild& build, const MapObject& o, int index, int pl
   const int number = o.Property("player")->value.get<int>();
   GameObject* player = engine.CreateObject("Player" + std::to_string(number));
   player->tag = "Player";
-  player->layer = LayerMask::NameToLayer("Player");
+  player->layer = layers::kPlayer;
   player->transform.SetPosition({static_cast<float>(o.cell.x), static_cast<float>(o.cell.y)});
   player->AddComponent<Rigidbody2D>();
   // A little under half a cell: a player slightly off a lane slides round a
@@ -366,7 +367,7 @@ GameObject* BuildPlayer(LevelBuild& build, const MapObject& o, int index, int pl
   bombs->explosionPrefab = build.templates.explosion;
   bombs->destructiblePrefab = build.templates.destruction;
   bombs->destructibleTiles = build.blocks;
-  bombs->explosionLayerMask = LayerMask::GetMask({"Wall", "Block"});
+  bombs->explosionLayerMask = LayerMask::Of({layers::kWall, layers::kBlock});
   bombs->fireMas = build.blastSounds;
   bombs->inputKey = BombKeyOf(number);
 
@@ -429,7 +430,7 @@ std::optional<SceneBuild> PrepareLevelScene(const std::string& mapPath, std::str
       if (o.kind != "exit") continue;
       // The exit waits hidden until the level opens it.
       GameObject* exit = engine.CreateObject("Exit");
-      exit->layer = LayerMask::NameToLayer("Exit");
+      exit->layer = layers::kExit;
       exit->transform.SetPosition({static_cast<float>(o.cell.x), static_cast<float>(o.cell.y)});
       auto* box = exit->AddComponent<BoxCollider2D>();
       box->size = {0.6f, 0.6f};

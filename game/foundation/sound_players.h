@@ -5,6 +5,7 @@
 // creation, applies it before its first frame, and the newest of each class
 // answers for it.
 
+#include "game/foundation/pref_keys.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/singleton.h"
@@ -35,7 +36,7 @@ class SoundPlayer : public Component {
 
   void Awake() override {
     RegisterNewest(Instance, static_cast<Self*>(this));
-    if (PlayerPrefs::HasKey("volume")) valueVol = PlayerPrefs::GetFloat("volume");
+    if (PlayerPrefs::HasKey(prefs::kVolume)) valueVol = PlayerPrefs::GetFloat(prefs::kVolume);
     sound = GetComponent<AudioSource>();
   }
   void Start() override {

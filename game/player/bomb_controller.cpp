@@ -1,5 +1,6 @@
 #include "game/player/bomb_controller.h"
 
+#include "game/foundation/layers.h"
 #include "game/foundation/sound_players.h"
 #include "game/level/game_manager.h"
 #include "game/level/menu_exit.h"
@@ -91,7 +92,7 @@ void BombController::ClearDestructible(Vector2 position) {
 
 void BombController::OnTriggerExit2D(const Contact2D& other) {
   // Whoever walks off any bomb makes it solid for everyone.
-  if (other.gameObject->layer == LayerMask::NameToLayer("Bomb")) {
+  if (other.gameObject->layer == layers::kBomb) {
     if (auto* collider = dynamic_cast<Collider2D*>(other.collider)) collider->SetIsTrigger(false);
   }
 }

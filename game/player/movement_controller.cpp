@@ -1,10 +1,10 @@
 #include "game/player/movement_controller.h"
 
-#include <cmath>
-
+#include "game/foundation/layers.h"
 #include "game/foundation/sound_players.h"
 #include "game/level/game_manager.h"
 #include "game/player/bomb_controller.h"
+#include "platform/input/directions.h"
 
 namespace gb {
 
@@ -17,18 +17,17 @@ void MovementController::Update() {
   if (GameManager* manager = GameManager::instance.get(); manager && Shown(manager->panelStart)) return;
   const Joystick* stick = joystick.get();
   if (!stick) return;
-  const float h = stick->Horizontal();
-  const float v = stick->Vertical();
-  // The tests are strict and run in this order: on an exact diagonal up-right
-  // and down-left stop, up-left goes left and down-right goes down.
-  if (v > 0 && v > std::abs(h)) {
-    SetDirection(Vector2::up(), spriteRendererUp);
-  } else if (h > 0 && h > std::abs(v)) {
-    SetDirection(Vector2::right(), spriteRendererRight);
-  } else if (v < 0 && v < h) {
-    SetDirection(Vector2::down(), spriteRendererDown);
-  } else if (h < 0 && h < v) {
-    SetDirection(Vector2::left(), spriteRendererLeft);
+  // On an exact diagonal up-right and down-left stop, up-left goes left and
+  // down-right goes down.
+  const Vector2 way = FourWayDirection(stick->Horizontal(), stick->Vertical());
+  if (way == Vector2::up()) {
+    SetDirection(way, spriteRendererUp);
+  } else if (way == Vector2::right()) {
+    SetDirection(way, spriteRendererRight);
+  } else if (way == Vector2::down()) {
+    SetDirection(way, spriteRendererDown);
+  } else if (way == Vector2::left()) {
+    SetDirection(way, spriteRendererLeft);
   } else {
     SetDirection(Vector2::zero(), activeSpriteRenderer);
   }
@@ -50,10 +49,10 @@ void MovementController::SetDirection(Vector2 newDirection, const Ref<AnimatedSp
 void MovementController::OnTriggerEnter2D(const Contact2D& other) {
   // Reactions run whether this component is enabled or not: a dying player
   // still meets blasts.
-  if (other.gameObject->layer == LayerMask::NameToLayer("Explosion")) {
+  if (other.gameObject->layer == layers::kExplosion) {
     DeathSequence();
     StopMusic();
-  } else if (other.gameObject->layer == LayerMask::NameToLayer("Exit")) {
+  } else if (other.gameObject->layer == layers::kExit) {
     StopMusic();
     GameManager* manager = GameManager::instance.get();
     if (manager && manager->panelWin) manager->panelWin->SetActive(true);
@@ -63,7 +62,7 @@ void MovementController::OnTriggerEnter2D(const Contact2D& other) {
 }
 
 void MovementController::OnCollisionEnter2D(const Contact2D& other) {
-  if (other.gameObject->layer == LayerMask::NameToLayer("Ghost")) {
+  if (other.gameObject->layer == layers::kGhost) {
     DeathSequence();
     StopMusic();
   }

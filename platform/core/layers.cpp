@@ -1,7 +1,10 @@
 #include "platform/core/layers.h"
 
+#include <cassert>
+
 #include "platform/core/engine.h"
 #include "platform/core/field_json.h"
+#include "platform/log/log.h"
 
 namespace gb {
 
@@ -19,7 +22,23 @@ int LayerTable::NumberOf(std::string_view name) const {
   return -1;
 }
 
-int LayerMask::NameToLayer(std::string_view name) { return Engine::Current().layers().NumberOf(name); }
+int LayerMask::NameToLayer(std::string_view name) {
+  const int layer = Engine::Current().layers().NumberOf(name);
+  if (layer < 0) {
+    Debug::Log("No physics layer is named \"" + std::string(name) + "\"; name it in the project settings");
+    assert(false && "NameToLayer: no layer has that name; name it in the project settings first");
+  }
+  return layer;
+}
+
+LayerMask LayerMask::Of(std::initializer_list<int> layerNumbers) {
+  LayerMask mask;
+  for (int layer : layerNumbers) {
+    assert(layer >= 0 && layer < LayerTable::kCount && "LayerMask::Of: layers are numbered 0 to 15");
+    if (layer >= 0 && layer < LayerTable::kCount) mask.value |= 1u << layer;
+  }
+  return mask;
+}
 
 std::string LayerMask::LayerToName(int layer) { return Engine::Current().layers().NameOf(layer); }
 
@@ -76,7 +95,7 @@ std::string FieldCodec<LayerMask>::FromJson(const Json& j, LayerMask& mask) {
   }
   LayerMask parsed;
   for (const std::string& name : names) {
-    const int layer = LayerMask::NameToLayer(name);
+    const int layer = Engine::Current().layers().NumberOf(name);
     if (layer < 0) return "no layer is named \"" + name + "\"";
     parsed.value |= 1u << layer;
   }

@@ -31,11 +31,15 @@ struct LayerMask {
   bool Contains(int layer) const { return layer >= 0 && layer < LayerTable::kCount && (value & (1u << layer)) != 0; }
   friend bool operator==(LayerMask a, LayerMask b) = default;
 
+  // The number of a named layer. An unknown name is a programmer's mistake:
+  // it asserts, and logs a line and gives -1 where assertions are off.
   static int NameToLayer(std::string_view name);
   static std::string LayerToName(int layer);
-  // The mask of the named layers; unknown names add nothing.
+  // The mask of the named layers; an unknown name fails as NameToLayer does.
   static LayerMask GetMask(std::initializer_list<std::string_view> names);
   static LayerMask GetMask(const std::vector<std::string>& names);
+  // The mask of layers by number.
+  static LayerMask Of(std::initializer_list<int> layerNumbers);
   static LayerMask Everything() { return {(1u << LayerTable::kCount) - 1}; }
 };
 

@@ -132,8 +132,8 @@ void Input::HandleEvent(const SDL_Event& event) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       Renderer* renderer = Renderer::Current();
-      const float w = renderer ? static_cast<float>(renderer->viewport().outputWidth) : Renderer::kLogicalWidth;
-      const float h = renderer ? static_cast<float>(renderer->viewport().outputHeight) : Renderer::kLogicalHeight;
+      const float w = renderer ? static_cast<float>(renderer->viewport().outputWidth) : kLogicalWidth;
+      const float h = renderer ? static_cast<float>(renderer->viewport().outputHeight) : kLogicalHeight;
       const Vector2 pixels{event.tfinger.x * w, event.tfinger.y * h};
       const Vector2 logical = renderer ? renderer->viewport().ToLogical(pixels) : pixels;
       const int id = PointerIdOf(static_cast<int64_t>(event.tfinger.fingerId));

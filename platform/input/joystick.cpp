@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input/directions.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/widgets.h"
 
@@ -116,12 +117,10 @@ void Joystick::DrawGraphic(Renderer& renderer, const RectTransform&, Color tint)
   }
   // The arrow of the direction the stick reads, in the game's order of tests.
   const float h = value_.x, v = value_.y;
-  int arrow = -1;  // degrees clockwise from up
-  if (v > 0 && v > std::abs(h)) arrow = 0;
-  else if (h > 0 && h > std::abs(v)) arrow = 90;
-  else if (v < 0 && v < h) arrow = 180;
-  else if (h < 0 && h < v) arrow = 270;
-  if (arrow >= 0 && arrowSprite) {
+  const Vector2 way = FourWayDirection(h, v);
+  // Degrees clockwise from up.
+  const int arrow = way == Vector2::up() ? 0 : way == Vector2::right() ? 90 : way == Vector2::down() ? 180 : 270;
+  if (!way.IsZero() && arrowSprite) {
     const float rad = static_cast<float>(arrow) / kRadiansToDegrees;
     const Vector2 at{center.x + std::sin(rad) * radius * 0.78f, center.y - std::cos(rad) * radius * 0.78f};
     const float size = radius * 0.55f;

@@ -4,6 +4,7 @@
 // inside a play area of the screen.
 
 #include "platform/core/engine.h"
+#include "platform/core/screen.h"
 
 namespace gb {
 
@@ -15,7 +16,7 @@ class Camera2D : public Component {
 
   Vector2 center;                 // world point at the middle of the play area
   float pixelsPerUnit = 32.0f;    // logical pixels per world unit
-  Rect playArea{0, 0, 1280, 720};  // logical rect the world is drawn into
+  Rect playArea = kScreenRect;    // logical rect the world is drawn into
   Color background{0.08f, 0.09f, 0.12f, 1.0f};
 
   // Fits a grid of width x height cells (cell (0, 0) at the origin) into area:

@@ -24,10 +24,10 @@ Viewport Viewport::Fit(int outputWidth, int outputHeight) {
   Viewport v;
   v.outputWidth = std::max(outputWidth, 1);
   v.outputHeight = std::max(outputHeight, 1);
-  v.scale = std::min(static_cast<float>(v.outputWidth) / Renderer::kLogicalWidth,
-                     static_cast<float>(v.outputHeight) / Renderer::kLogicalHeight);
-  v.offsetX = (static_cast<float>(v.outputWidth) - Renderer::kLogicalWidth * v.scale) * 0.5f;
-  v.offsetY = (static_cast<float>(v.outputHeight) - Renderer::kLogicalHeight * v.scale) * 0.5f;
+  v.scale = std::min(static_cast<float>(v.outputWidth) / kLogicalWidth,
+                     static_cast<float>(v.outputHeight) / kLogicalHeight);
+  v.offsetX = (static_cast<float>(v.outputWidth) - kLogicalWidth * v.scale) * 0.5f;
+  v.offsetY = (static_cast<float>(v.outputHeight) - kLogicalHeight * v.scale) * 0.5f;
   return v;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The window and everything drawn into it, on SDL2.
 //
-// The game draws in a logical space of 1280 x 720 (y down, origin top-left),
-// scaled to the window or screen with letterboxing. Headless, the same
-// drawing goes into an offscreen target of 1280 x 720, so screenshots work
-// without a display and repeat byte for byte.
+// The game draws in the logical screen of platform/core/screen.h, scaled to
+// the window or screen with letterboxing. Headless, the same drawing goes into
+// an offscreen target of the logical size, so screenshots work without a
+// display and repeat byte for byte.
 //
 // Each frame: the world (sprite and tile renderers, by sorting order, through
 // the main camera), then the overlays (the user interface), then present.
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/screen.h"
 #include "platform/render/sprite.h"
 
 struct SDL_Window;
@@ -29,8 +30,8 @@ class Camera2D;
 
 // Logical space to output pixels: scale, then offset by the letterbox bars.
 struct Viewport {
-  int outputWidth = 1280;
-  int outputHeight = 720;
+  int outputWidth = kLogicalWidth;
+  int outputHeight = kLogicalHeight;
   float scale = 1.0f;
   float offsetX = 0.0f;
   float offsetY = 0.0f;
@@ -59,8 +60,6 @@ class Overlay {
 
 class Renderer : public EngineService {
  public:
-  static constexpr int kLogicalWidth = 1280;
-  static constexpr int kLogicalHeight = 720;
 
   struct Options {
     bool headless = true;

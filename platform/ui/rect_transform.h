@@ -1,6 +1,6 @@
 #pragma once
 // The placement of a user-interface element inside its parent's rect, in
-// logical pixels (1280 x 720, y down, origin top-left).
+// logical pixels (see platform/core/screen.h).
 //
 // Anchors and pivot are fractions of the parent rect, (0, 0) its top-left and
 // (1, 1) its bottom-right. anchorMin and anchorMax mark a box in the parent;
@@ -10,6 +10,7 @@
 // parent.
 
 #include "platform/core/engine.h"
+#include "platform/core/screen.h"
 
 namespace gb {
 
@@ -48,7 +49,5 @@ class RectTransform : public Component {
   void Describe(FieldVisitor& v) override;
 };
 
-// The rect of the screen in logical pixels.
-constexpr Rect kScreenRect{0, 0, 1280, 720};
 
 }  // namespace gb

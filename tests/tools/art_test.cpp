@@ -9,13 +9,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "game/foundation/sprite_names.h"
 #include "platform/core/files.h"
 #include "platform/render/sprite.h"
 
 namespace gb {
 namespace {
 
-std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 std::vector<uint8_t> PixelsOf(const Sprite& sprite) {
   const SpriteDef& def = *sprite.def();
@@ -31,7 +31,7 @@ std::vector<uint8_t> PixelsOf(const Sprite& sprite) {
 TEST(Art, EveryCharacterAndGhostHasItsFramesAndNoTwoCharactersLookAlike) {
   ASSERT_TRUE(SpriteLibrary::Load());
   std::vector<std::string> bases;
-  for (int set = 1; set <= 53; ++set) bases.push_back("character/set" + Two(set));
+  for (int set = 1; set <= 53; ++set) bases.push_back(CharacterBase(set));
   for (const char* color : {"red", "pink", "cyan", "orange", "green", "purple"}) bases.push_back(std::string("ghost/") + color);
   for (const std::string& base : bases) {
     SCOPED_TRACE(base);
@@ -48,7 +48,7 @@ TEST(Art, EveryCharacterAndGhostHasItsFramesAndNoTwoCharactersLookAlike) {
     // A character is its whole set: idle and walking frames of every facing.
     std::vector<uint8_t> all;
     for (const char* facing : {"up", "down", "left", "right"}) {
-      const auto idle = PixelsOf(Sprite(SpriteLibrary::Find("character/set" + Two(set) + "/" + facing + "/idle")));
+      const auto idle = PixelsOf(Sprite(SpriteLibrary::Find(CharacterBase(set) + "/" + facing + "/idle")));
       all.insert(all.end(), idle.begin(), idle.end());
     }
     looks.insert(all);
@@ -56,7 +56,7 @@ TEST(Art, EveryCharacterAndGhostHasItsFramesAndNoTwoCharactersLookAlike) {
   }
   // Not only the sets: the front views alone differ too.
   std::set<std::vector<uint8_t>> faces;
-  for (int set = 1; set <= 53; ++set) faces.insert(PixelsOf(Sprite(SpriteLibrary::Find("character/set" + Two(set) + "/down/idle"))));
+  for (int set = 1; set <= 53; ++set) faces.insert(PixelsOf(Sprite(SpriteLibrary::Find(CharacterBase(set) + "/down/idle"))));
   EXPECT_EQ(faces.size(), 53u);
 
   for (const char* name : {"season1/wall", "season2/block", "season3/floor", "bomb/3", "blast/start/4", "blast/middle/0",

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/foundation/sprite_names.h"
 #include "tools/art/atlas_writer.h"
 #include "tools/art/characters.h"
 #include "tools/art/ui_art.h"
@@ -12,27 +13,25 @@
 
 namespace {
 
-std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 void AddCharacters(art::AtlasWriter& atlas) {
   for (int set = 1; set <= art::kCharacterSets; ++set) {
     const art::CharacterLook look = art::LookOfSet(set);
-    const std::string base = "character/set" + Two(set) + "/";
+    const std::string base = gb::CharacterBase(set);
     for (art::Facing facing : art::kFacings) {
-      const std::string dir = base + art::FacingName(facing) + "/";
-      atlas.Add("characters", dir + "idle", art::DrawCharacter(look, facing, -1));
-      for (int f = 0; f < art::kWalkFrames; ++f) atlas.Add("characters", dir + std::to_string(f), art::DrawCharacter(look, facing, f));
+      const char* name = art::FacingName(facing);
+      atlas.Add("characters", gb::SpriteIn(base, name, "idle"), art::DrawCharacter(look, facing, -1));
+      for (int f = 0; f < art::kWalkFrames; ++f) atlas.Add("characters", gb::SpriteIn(base, name, f), art::DrawCharacter(look, facing, f));
     }
-    for (int f = 0; f < art::kDeathFrames; ++f) atlas.Add("characters", base + "death/" + std::to_string(f), art::DrawCharacterDeath(look, f));
+    for (int f = 0; f < art::kDeathFrames; ++f) atlas.Add("characters", gb::SpriteIn(base, "death", f), art::DrawCharacterDeath(look, f));
   }
   for (int color = 0; color < art::kGhostColors; ++color) {
-    const std::string base = std::string("ghost/") + art::GhostColorName(color) + "/";
+    const std::string base = gb::GhostBase(art::GhostColorName(color));
     for (art::Facing facing : art::kFacings) {
-      const std::string dir = base + art::FacingName(facing) + "/";
-      atlas.Add("characters", dir + "idle", art::DrawGhost(color, facing, -1));
-      for (int f = 0; f < art::kWalkFrames; ++f) atlas.Add("characters", dir + std::to_string(f), art::DrawGhost(color, facing, f));
+      const char* name = art::FacingName(facing);
+      atlas.Add("characters", gb::SpriteIn(base, name, "idle"), art::DrawGhost(color, facing, -1));
+      for (int f = 0; f < art::kWalkFrames; ++f) atlas.Add("characters", gb::SpriteIn(base, name, f), art::DrawGhost(color, facing, f));
     }
-    for (int f = 0; f < art::kDeathFrames; ++f) atlas.Add("characters", base + "death/" + std::to_string(f), art::DrawGhostDeath(color, f));
+    for (int f = 0; f < art::kDeathFrames; ++f) atlas.Add("characters", gb::SpriteIn(base, "death", f), art::DrawGhostDeath(color, f));
   }
 }
 

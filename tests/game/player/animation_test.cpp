@@ -1,5 +1,6 @@
 // Character skins and the frame-stepping rule.
 
+#include "game/foundation/sprite_names.h"
 #include "game/player/animated_sprites.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/sprite_renderer.h"
@@ -9,7 +10,6 @@
 namespace gb::testing {
 namespace {
 
-std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 TEST(CharacterSkins, ThePlayersSavedChoicePicksItsSet) {
   struct Case {
@@ -29,7 +29,7 @@ TEST(CharacterSkins, ThePlayersSavedChoicePicksItsSet) {
     ASSERT_TRUE(level.Start());
     level.Frames(1);
     auto* down = level.Get<AnimatedSpriteRenderer>("Player" + std::to_string(test.player) + "/Down");
-    EXPECT_EQ(down->idleSprite().name(), "character/set" + Two(test.expectedSet) + "/down/idle");
+    EXPECT_EQ(down->idleSprite().name(), CharacterBase(test.expectedSet) + "/down/idle");
     EXPECT_EQ(down->spriteRenderer()->sprite, down->idleSprite());
   }
 }
@@ -53,7 +53,7 @@ class AnimationTest : public EngineTest {
       made->keyPers = keyPers;
       for (int set = 1; set <= 53; ++set) {
         SpriteSet& s = made->sets[static_cast<size_t>(set - 1)];
-        const std::string base = "character/set" + Two(set) + "/" + facing + "/";
+        const std::string base = CharacterBase(set) + "/" + facing + "/";
         s.idle = Sprite::Named(base + (facing == "death" ? "0" : "idle"));
         for (int f = 0; f < frames; ++f) s.animation.push_back(Sprite::Named(base + std::to_string(f)));
       }
@@ -85,7 +85,7 @@ TEST_F(AnimationTest, FixedSkinsAndOutOfRangeIndices) {
       EXPECT_FALSE(r->idleSprite());
       EXPECT_FALSE(r->spriteRenderer()->sprite) << "an unknown skin shows no sprite";
     } else {
-      EXPECT_EQ(r->idleSprite().name(), "character/set" + Two(test.expectedSet) + "/down/idle");
+      EXPECT_EQ(r->idleSprite().name(), CharacterBase(test.expectedSet) + "/down/idle");
     }
   }
 }
