@@ -9,7 +9,7 @@
 #include "scenes/demo_scene.h"
 #include "scenes/gallery_scene.h"
 #include "scenes/launcher_scene.h"
-#include "scenes/level_scene.h"
+#include "scenes/level/level_scene.h"
 
 namespace gb {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scenes/level_scene.h"
+#include "scenes/level/level_scene.h"
 #include "tests/support/level_session.h"
 
 namespace gb::testing {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/core/scenes.h"
-#include "scenes/level_map.h"
+#include "scenes/level/level_map.h"
 
 namespace gb {
 

@@ -1,4 +1,4 @@
-#include "scenes/level_map.h"
+#include "scenes/level/level_map.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,0 +1,65 @@
+#pragma once
+// What the parts of a level's build share: the map, the templates made for
+// it, and the objects later parts hang their pieces on. Each part of a level
+// has its file in this folder; level_scene.cpp calls them in order.
+
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "scenes/level/level_map.h"
+
+namespace gb {
+
+class GameManager;
+class Tilemap;
+
+namespace level {
+
+// Drawing order of the world, back to front.
+inline constexpr int kFloorOrder = 0;
+inline constexpr int kDecorationOrder = 1;
+inline constexpr int kWallOrder = 2;
+inline constexpr int kEffectOrder = 3;
+inline constexpr int kItemOrder = 4;
+inline constexpr int kBombOrder = 6;
+inline constexpr int kBlastOrder = 7;
+inline constexpr int kPlayerOrder = 10;
+
+// "season2/wall": a sprite of the season's palette.
+inline std::string SeasonSprite(int season, const std::string& role) {
+  return "season" + std::to_string(season) + "/" + role;
+}
+
+struct Templates {
+  Prefab bomb, explosion, destruction;
+  std::vector<Prefab> powerUps;
+};
+
+struct LevelBuild {
+  const LevelMap& map;
+  Templates templates;
+  Tilemap* blocks = nullptr;
+  std::vector<Ref<AudioSource>> blastSounds;
+  GameObject* canvas = nullptr;
+  GameManager* manager = nullptr;
+};
+
+// The parts, in the order a level is built.
+Templates MakeTemplates(int season);             // templates.cpp
+void BuildSounds(LevelBuild& build);             // sounds.cpp
+void BuildMaze(LevelBuild& build);               // maze.cpp: camera, floor, walls, blocks, decoration
+void BuildManager(LevelBuild& build);            // hud.cpp: the level manager and the canvas
+void BuildPlayers(LevelBuild& build);            // players.cpp: players, their joysticks and bomb buttons
+void BuildExit(LevelBuild& build);               // maze.cpp
+
+// Sets every property of a map object (or the map) on the first of targets
+// that has a field of that name; skip names properties the builder reads
+// itself. False, with error "WHERE: what is wrong", on a property no target
+// has or a value its field refuses.
+bool ApplyProperties(const std::vector<MapProperty>& properties, const std::vector<Component*>& targets,
+                     const std::string& where, std::initializer_list<std::string_view> skip, std::string& error);
+
+}  // namespace level
+}  // namespace gb

@@ -1,0 +1,70 @@
+#include "scenes/level/level_scene.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "game/level/game_manager.h"
+#include "game/player/bomb_controller.h"
+#include "game/player/movement_controller.h"
+#include "scenes/level/build_context.h"
+
+namespace gb {
+
+namespace level {
+
+bool ApplyProperties(const std::vector<MapProperty>& properties, const std::vector<Component*>& targets,
+                     const std::string& where, std::initializer_list<std::string_view> skip, std::string& error) {
+  for (const MapProperty& p : properties) {
+    if (std::find(skip.begin(), skip.end(), p.name) != skip.end()) continue;
+    bool found = false;
+    for (Component* target : targets) {
+      JsonFieldSetter setter(p.name, p.value);
+      target->Describe(setter);
+      if (!setter.found) continue;
+      found = true;
+      if (!setter.error.empty()) {
+        error = where + ": " + p.name + ": " + setter.error;
+        return false;
+      }
+      break;
+    }
+    if (!found) {
+      error = where + ": no field is named \"" + p.name + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace level
+
+bool CheckLevelValues(const LevelMap& map, std::string& error) {
+  // Stand-in components, outside any scene, take the values the map sets.
+  GameManager manager;
+  if (!level::ApplyProperties(map.properties, {&manager}, map.file + ": map property", {}, error)) return false;
+  for (const MapObject& o : map.objects) {
+    if (o.kind != "player") continue;
+    MovementController movement;
+    BombController bombs;
+    if (!level::ApplyProperties(o.properties, {&movement, &bombs}, map.file + ": " + o.Where(), {"player"}, error)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<SceneBuild> PrepareLevelScene(const std::string& mapPath, std::string& error) {
+  std::optional<LevelMap> read = ReadLevelMap(mapPath, error);
+  if (!read || !CheckLevelValues(*read, error)) return std::nullopt;
+  auto map = std::make_shared<LevelMap>(std::move(*read));
+  return SceneBuild([map] {
+    level::LevelBuild build{*map, level::MakeTemplates(map->season)};
+    level::BuildSounds(build);
+    level::BuildMaze(build);
+    level::BuildManager(build);
+    level::BuildPlayers(build);
+    level::BuildExit(build);
+  });
+}
+
+}  // namespace gb
