@@ -116,27 +116,17 @@ void BuildInterface() {
   GameObject* title = ui::MakePinned(canvas, "Title", {0.5f, 0}, {0, 56}, {900, 64});
   ui::MakeLabel(title, "GRIDBLAST", 52, ui::kGold, true)->outline = 3;
 
-  GameObject* panel = ui::MakePinned(canvas, "Panel", {1, 0.5f}, {-40, 40}, {580, 520}, {1, 0.5f});
-  ui::MakePanel(panel);
+  GameObject* panel = ui::MakeAnchoredPanel(canvas, "Panel", {1, 0.5f}, {-40, 40}, {580, 520});
 
-  struct Line {
-    const char* name;
-    const char* text;
-  };
-  const Line lines[] = {{"English", "Place a bomb and run!"},
-                        {"Russian", "Поставь бомбу и беги!"},
-                        {"Turkish", "Bombayı koy ve kaç! ı İ ş ğ ç ö ü"}};
-  float y = 34;
-  for (const Line& line : lines) {
-    GameObject* label = ui::MakePinned(panel, line.name, {0.5f, 0}, {0, y}, {520, 40});
-    ui::MakeLabel(label, line.text, 26);
-    y += 44;
-  }
+  ui::Labels(panel, ui::Column({0.5f, 0}, {0, 34}, {520, 40}, 4, {0.5f, 0.5f}),
+             {{"English", "Place a bomb and run!"},
+              {"Russian", "Поставь бомбу и беги!"},
+              {"Turkish", "Bombayı koy ve kaç! ı İ ş ğ ç ö ü"}},
+             26);
 
-  GameObject* buttonObject = ui::MakePinned(panel, "Button", {0.5f, 0}, {-130, 190}, {220, 64});
-  Button* button = ui::MakeButton(buttonObject, "TAP ME");
-  GameObject* countObject = ui::MakePinned(panel, "Taps", {0.5f, 0}, {130, 190}, {220, 64});
-  Text* count = ui::MakeLabel(countObject, "Taps: 0", 26);
+  const ui::Cells tapRow = ui::Row({0.5f, 0}, {-130, 190}, {220, 64}, 40, {0.5f, 0.5f});
+  Button* button = ui::Buttons(panel, tapRow, {{"Button", "TAP ME"}}).front();
+  Text* count = ui::MakeLabel(ui::MakeCell(panel, "Taps", tapRow, 1), "Taps: 0", 26);
   button->AddListener([count, taps = 0]() mutable { count->SetText("Taps: " + std::to_string(++taps)); });
 
   GameObject* sliderObject = ui::MakePinned(panel, "Slider", {0.5f, 0}, {-60, 262}, {360, 24});

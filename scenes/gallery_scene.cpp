@@ -49,63 +49,71 @@ GameObject* Heading(GameObject* content, const std::string& text, float y) {
   return heading;
 }
 
-GameObject* Tile(GameObject* content, const std::string& name, float x, float y, float size, const Sprite& sprite) {
-  GameObject* tile = ui::MakePinned(content, name, {0, 0}, {x, y}, {size, size}, {0, 0});
+// One tile of a section: a framed picture, walking through its showreel when it has one.
+struct Entry {
+  std::string name;
+  Sprite sprite;
+  std::vector<Sprite> showreel;
+  std::string number;  // shown in the tile's corner
+};
+
+struct Section {
+  std::string heading;
+  std::vector<Entry> entries;
+};
+
+std::vector<Section> Sections() {
+  Section characters{"Characters (53)", {}};
+  for (int set = 1; set <= 53; ++set) {
+    characters.entries.push_back({"Set" + TwoDigits(set), Sprite::Named(CharacterSprite(set, "down", "idle")),
+                                  Showreel(CharacterBase(set)), std::to_string(set)});
+  }
+  Section ghosts{"Ghosts", {}};
+  for (const char* color : {"red", "pink", "cyan", "orange", "green", "purple"}) {
+    const std::string base = GhostBase(color);
+    ghosts.entries.push_back({base, Sprite::Named(SpriteIn(base, "down", "idle")), Showreel(base), ""});
+  }
+  Section world{"World and interface", {}};
+  for (const char* prefix : {"season", "bomb", "blast", "powerup", "exit", "ui"}) {
+    for (const Sprite& sprite : SpriteLibrary::WithPrefix(prefix)) world.entries.push_back({sprite.name(), sprite, {}, ""});
+  }
+  return {characters, ghosts, world};
+}
+
+void Tile(GameObject* content, const Entry& entry, const ui::Cells& cells, int index) {
+  GameObject* tile = ui::MakeCell(content, entry.name, cells, index);
   ui::MakeImage(tile, "ui/avatar_tile", Color::white(), true)->borderScale = 2;
   GameObject* picture = ui::MakeRect(tile, "Picture");
   picture->GetComponent<RectTransform>()->Stretch(6, 6, 6, 6);
   Image* image = picture->AddComponent<Image>();
-  image->sprite = sprite;
+  image->sprite = entry.sprite;
   image->preserveAspect = true;
   image->raycastTarget = false;
-  return picture;
+  if (!entry.showreel.empty()) picture->AddComponent<FrameCycler>()->frames = entry.showreel;
+  if (!entry.number.empty()) {
+    GameObject* number = ui::MakePinned(tile, "Number", {1, 1}, {-2, 0}, {28, 18}, {1, 1});
+    ui::MakeLabel(number, entry.number, 13, ui::kInk, true)->horizontal = Text::Align::kEnd;
+  }
 }
 
 void BuildSprites(GameObject* canvas) {
   GameObject* view = ui::MakePinned(canvas, "Sprites", {0, 0}, {16, 80}, {890, 624}, {0, 0});
   ui::MakePanel(view, true);
   GameObject* content = ui::MakeScrollList(view, LayoutGroup::Kind::kColumn, {0, 0});
-  content->GetComponent<LayoutGroup>()->SetEnabled(false);  // placed by hand below
+  content->GetComponent<LayoutGroup>()->SetEnabled(false);  // the sections place their tiles
   content->GetComponent<RectTransform>()->Pin({0, 0}, {0, 0}, {890, 0}, {0, 0});
 
-  constexpr float kCell = 64, kGap = 6, kLeft = 14;
-  constexpr int kColumns = 12;
+  constexpr float kCell = 64, kGap = 6, kLeft = 14, kSectionGap = 12, kBottom = 10;
   float y = 10;
-  Heading(content, "Characters (53)", y);
-  y += 40;
-  for (int set = 1; set <= 53; ++set) {
-    const int i = set - 1;
-    const float x = kLeft + static_cast<float>(i % kColumns) * (kCell + kGap);
-    const float rowY = y + static_cast<float>(i / kColumns) * (kCell + kGap);
-    GameObject* picture = Tile(content, "Set" + TwoDigits(set), x, rowY, kCell, Sprite::Named(CharacterSprite(set, "down", "idle")));
-    picture->AddComponent<FrameCycler>()->frames = Showreel(CharacterBase(set));
-    GameObject* number = ui::MakePinned(picture->parent(), "Number", {1, 1}, {-2, 0}, {28, 18}, {1, 1});
-    ui::MakeLabel(number, std::to_string(set), 13, ui::kInk, true)->horizontal = Text::Align::kEnd;
+  const std::vector<Section> sections = Sections();
+  for (size_t s = 0; s < sections.size(); ++s) {
+    const Section& section = sections[s];
+    Heading(content, section.heading, y);
+    y += 40;
+    const ui::Cells grid = ui::Grid({0, 0}, {kLeft, y}, {kCell, kCell}, {kGap, kGap}, 12);
+    for (size_t i = 0; i < section.entries.size(); ++i) Tile(content, section.entries[i], grid, static_cast<int>(i));
+    y += grid.Extent(static_cast<int>(section.entries.size())).y + kGap + (s + 1 < sections.size() ? kSectionGap : kBottom);
   }
-  y += 5 * (kCell + kGap) + 12;
-
-  Heading(content, "Ghosts", y);
-  y += 40;
-  for (int c = 0; c < 6; ++c) {
-    static const char* kColors[] = {"red", "pink", "cyan", "orange", "green", "purple"};
-    const std::string base = GhostBase(kColors[c]);
-    GameObject* picture = Tile(content, base, kLeft + static_cast<float>(c) * (kCell + kGap), y, kCell, Sprite::Named(SpriteIn(base, "down", "idle")));
-    picture->AddComponent<FrameCycler>()->frames = Showreel(base);
-  }
-  y += kCell + kGap + 12;
-
-  Heading(content, "World and interface", y);
-  y += 40;
-  int i = 0;
-  for (const char* prefix : {"season", "bomb", "blast", "powerup", "exit", "ui"}) {
-    for (const Sprite& sprite : SpriteLibrary::WithPrefix(prefix)) {
-      const float x = kLeft + static_cast<float>(i % kColumns) * (kCell + kGap);
-      const float rowY = y + static_cast<float>(i / kColumns) * (kCell + kGap);
-      Tile(content, sprite.name(), x, rowY, kCell, sprite);
-      ++i;
-    }
-  }
-  y += static_cast<float>((i + kColumns - 1) / kColumns) * (kCell + kGap) + 10;
   content->GetComponent<RectTransform>()->sizeDelta.y = y;
 }
 

@@ -9,12 +9,6 @@
 namespace gb {
 namespace {
 
-struct Entry {
-  const char* caption;
-  const char* scene;
-  const char* sprite;
-};
-
 void BuildCharacters(GameObject* canvas) {
   // Every character, in a strip that scrolls sideways.
   GameObject* strip = ui::MakePinned(canvas, "Characters", {0.5f, 0}, {0, 172}, {1140, 104}, {0.5f, 0});
@@ -31,8 +25,7 @@ void BuildCharacters(GameObject* canvas) {
 }
 
 void BuildVolume(GameObject* canvas) {
-  GameObject* panel = ui::MakePinned(canvas, "Settings", {0.5f, 1}, {320, -64}, {400, 170}, {0.5f, 1});
-  ui::MakePanel(panel);
+  GameObject* panel = ui::MakeAnchoredPanel(canvas, "Settings", {0.5f, 1}, {320, -64}, {400, 170});
   GameObject* caption = ui::MakePinned(panel, "Caption", {0.5f, 0}, {0, 24}, {340, 36}, {0.5f, 0});
   ui::MakeLabel(caption, "VOLUME", 26, ui::kGold, true);
   GameObject* sliderObject = ui::MakePinned(panel, "Volume", {0.5f, 0}, {-30, 100}, {260, 24});
@@ -82,23 +75,18 @@ std::optional<SceneBuild> PrepareLauncherScene(std::string&) {
     click->AddComponent<AudioSource>()->clip = AudioClip::Named("click");
     click->AddComponent<SoundVzik>();
 
-    GameObject* panel = ui::MakePinned(canvas, "Menu", {0.5f, 1}, {-230, -52}, {500, 326}, {0.5f, 1});
-    ui::MakePanel(panel);
-    const Entry entries[] = {{"PLAY", "blocks", "ui/button_green"},
-                             {"PRACTICE ROOM", "room", "ui/button"},
-                             {"GALLERY", "Gallery", "ui/button_blue"},
-                             {"INTERFACE DEMO", "Demo", "ui/button_gray"}};
-    float y = 26;
-    for (const Entry& entry : entries) {
-      GameObject* row = ui::MakePinned(panel, entry.caption, {0.5f, 0}, {0, y}, {420, 60}, {0.5f, 0});
-      Button* button = ui::MakeButton(row, entry.caption, entry.sprite);
-      const std::string scene = entry.scene;
-      button->AddListener([scene] {
+    GameObject* panel = ui::MakeAnchoredPanel(canvas, "Menu", {0.5f, 1}, {-230, -52}, {500, 326});
+    auto go = [](const char* scene) {
+      return [scene] {
         if (SoundVzik* sound = SoundVzik::Instance.get()) sound->SoundPlay();
         SceneManager::LoadScene(scene);
-      });
-      y += 72;
-    }
+      };
+    };
+    ui::Buttons(panel, ui::Column({0.5f, 0}, {0, 26}, {420, 60}, 12),
+                {{"PLAY", "PLAY", "ui/button_green", go("blocks")},
+                 {"PRACTICE ROOM", "PRACTICE ROOM", "ui/button", go("room")},
+                 {"GALLERY", "GALLERY", "ui/button_blue", go("Gallery")},
+                 {"INTERFACE DEMO", "INTERFACE DEMO", "ui/button_gray", go("Demo")}});
     GameObject* hint = ui::MakePinned(canvas, "Hint", {0.5f, 1}, {0, -12}, {1200, 28}, {0.5f, 1});
     ui::MakeLabel(hint, "Drag on the left to steer, or W A S D; bomb with the red button or Space; Escape comes back here",
                   18, {0.75f, 0.78f, 0.88f, 1});

@@ -89,4 +89,66 @@ Joystick* MakeJoystick(GameObject* object, int player) {
   return joystick;
 }
 
+// ---- Layout as tables ----------------------------------------------------------------
+
+Vector2 Cells::PositionOf(int index) const {
+  const int perRow = columns < 1 ? 1 : columns;
+  const float column = static_cast<float>(index % perRow);
+  const float row = static_cast<float>(index / perRow);
+  return {origin.x + column * (size.x + gap.x), origin.y + row * (size.y + gap.y)};
+}
+
+Vector2 Cells::Extent(int count) const {
+  const int perRow = columns < 1 ? 1 : columns;
+  const int across = count < perRow ? count : perRow;
+  const int down = (count + perRow - 1) / perRow;
+  return {static_cast<float>(across) * (size.x + gap.x) - gap.x, static_cast<float>(down) * (size.y + gap.y) - gap.y};
+}
+
+Cells Column(Vector2 anchor, Vector2 origin, Vector2 size, float gap, Vector2 pivot) {
+  return {anchor, origin, size, {0, gap}, 1, pivot};
+}
+
+Cells Row(Vector2 anchor, Vector2 origin, Vector2 size, float gap, Vector2 pivot) {
+  return {anchor, origin, size, {gap, 0}, 1 << 20, pivot};
+}
+
+Cells Grid(Vector2 anchor, Vector2 origin, Vector2 size, Vector2 gap, int columns, Vector2 pivot) {
+  return {anchor, origin, size, gap, columns, pivot};
+}
+
+GameObject* MakeCell(GameObject* parent, const std::string& name, const Cells& cells, int index) {
+  return MakePinned(parent, name, cells.anchor, cells.PositionOf(index), cells.size, cells.pivot);
+}
+
+GameObject* MakeAnchoredPanel(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position,
+                              Vector2 size, bool dark) {
+  GameObject* panel = MakePinned(parent, name, anchor, position, size, anchor);
+  MakePanel(panel, dark);
+  return panel;
+}
+
+std::vector<Button*> Buttons(GameObject* parent, const Cells& cells, const std::vector<ButtonSpec>& buttons,
+                             int fontSize) {
+  std::vector<Button*> made;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const ButtonSpec& spec = buttons[i];
+    GameObject* object = MakeCell(parent, spec.name, cells, static_cast<int>(i));
+    Button* button = MakeButton(object, spec.caption, spec.sprite, fontSize);
+    if (spec.onClick) button->AddListener(spec.onClick);
+    made.push_back(button);
+  }
+  return made;
+}
+
+std::vector<Text*> Labels(GameObject* parent, const Cells& cells, const std::vector<LabelSpec>& labels, int size,
+                          Color color) {
+  std::vector<Text*> made;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    GameObject* object = MakeCell(parent, labels[i].name, cells, static_cast<int>(i));
+    made.push_back(MakeLabel(object, labels[i].text, size, color));
+  }
+  return made;
+}
+
 }  // namespace gb::ui

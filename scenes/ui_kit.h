@@ -2,7 +2,9 @@
 // Shorthands for building user interfaces in scene code: one call per
 // element, with the game's look (panels, buttons, labels, sliders, lists).
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/input/joystick.h"
@@ -14,6 +16,9 @@
 #include "platform/ui/widgets.h"
 
 namespace gb::ui {
+
+inline constexpr Color kInk{0.96f, 0.96f, 0.98f, 1.0f};
+inline constexpr Color kGold{1.0f, 0.82f, 0.3f, 1.0f};
 
 // A canvas over the whole screen.
 GameObject* MakeCanvas(const std::string& name, int sortingOrder = 0);
@@ -37,7 +42,58 @@ GameObject* MakeScrollList(GameObject* object, LayoutGroup::Kind kind, Vector2 c
 // An on-screen joystick filling object (its zone).
 Joystick* MakeJoystick(GameObject* object, int player);
 
-inline constexpr Color kInk{0.96f, 0.96f, 0.98f, 1.0f};
-inline constexpr Color kGold{1.0f, 0.82f, 0.3f, 1.0f};
+// ---- Layout as tables ----------------------------------------------------------------
+// Screens are written as their layout: a run of cells (a column, a row or a
+// grid) and the elements that fill them, from a table.
+//
+//   const ui::Cells menu = ui::Column({0.5f, 0}, {0, 26}, {420, 60}, 12);
+//   ui::Buttons(panel, menu, {{"Play", "PLAY", "ui/button_green", [] { ... }},
+//                             {"Shop", "SHOP", "ui/button", [] { ... }}});
+
+// Equal cells pinned to one anchor of the parent: cell i stands at
+// origin + (column, row) * (size + gap), with columns per row.
+struct Cells {
+  Vector2 anchor{0, 0};  // where in the parent origin is measured from
+  Vector2 origin;        // logical pixels from the anchor to the first cell's pivot
+  Vector2 size{100, 100};
+  Vector2 gap{0, 0};
+  int columns = 1;
+  Vector2 pivot{0, 0};   // the point of each cell that sits on its place
+
+  Vector2 PositionOf(int index) const;
+  // The size n cells take, from the first cell's edge to the last one's.
+  Vector2 Extent(int count) const;
+};
+// One cell under another: anchor and pivot at the top centre unless given.
+Cells Column(Vector2 anchor, Vector2 origin, Vector2 size, float gap, Vector2 pivot = {0.5f, 0});
+// One cell beside another.
+Cells Row(Vector2 anchor, Vector2 origin, Vector2 size, float gap, Vector2 pivot = {0, 0.5f});
+Cells Grid(Vector2 anchor, Vector2 origin, Vector2 size, Vector2 gap, int columns, Vector2 pivot = {0, 0});
+
+// A new element in cell index of cells.
+GameObject* MakeCell(GameObject* parent, const std::string& name, const Cells& cells, int index);
+
+// A panel pinned to an anchor of its parent, the anchor also its pivot.
+GameObject* MakeAnchoredPanel(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position,
+                              Vector2 size, bool dark = false);
+
+struct ButtonSpec {
+  std::string name;     // the object's name (a script's click path ends in it)
+  std::string caption;
+  std::string sprite = "ui/button";
+  std::function<void()> onClick;
+};
+// One button per entry, each in the next cell.
+std::vector<Button*> Buttons(GameObject* parent, const Cells& cells, const std::vector<ButtonSpec>& buttons,
+                             int fontSize = 28);
+
+struct LabelSpec {
+  std::string name;
+  std::string text;
+};
+// One label per entry, each in the next cell.
+std::vector<Text*> Labels(GameObject* parent, const Cells& cells, const std::vector<LabelSpec>& labels, int size = 28,
+                          Color color = Color::white());
+
 
 }  // namespace gb::ui
