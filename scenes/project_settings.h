@@ -1,6 +1,6 @@
 #pragma once
 // Project-wide settings every run applies before its first scene: the named
-// physics layers (and, with physics, which layers collide).
+// physics layers and, when the run has physics, which layers collide.
 
 namespace gb {
 

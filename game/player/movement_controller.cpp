@@ -75,7 +75,7 @@ void MovementController::DeathSequence() {
     if (AnimatedSpriteRenderer* renderer = r->get()) renderer->SetEnabled(false);
   }
   if (AnimatedSpriteRenderer* death = spriteRendererDeath.get()) death->SetEnabled(true);
-  Invoke(&MovementController::OnDeathSequenceEnded, 1.25f);
+  Invoke(&MovementController::OnDeathSequenceEnded, kDeathSeconds);
   if (SoundSteps* steps = SoundSteps::Instance.get()) steps->SoundPlay();
 }
 

@@ -24,6 +24,9 @@ class MovementController : public Component {
   Ref<AnimatedSpriteRenderer> spriteRendererDeath;
   Ref<AnimatedSpriteRenderer> activeSpriteRenderer;
 
+  // How long a death lasts before the player leaves the maze.
+  static constexpr float kDeathSeconds = 1.25f;
+
   void Describe(FieldVisitor& v) override;
 
  protected:

@@ -164,16 +164,17 @@ void Engine::RunFrame(double unscaledSeconds) {
   RunStep([](Component& c) { c.Update(); });
   ForEachService([](EngineService& s) { s.LateUpdate(); });
 
-  timers_.FireDue(clock_.time);
+  const double due = clock_.time + kDeadlineTolerance;
+  timers_.FireDue(due);
   for (size_t i = 0; i < delayedDestroys_.size();) {
-    if (delayedDestroys_[i].when <= clock_.time) {
+    if (delayedDestroys_[i].when <= due) {
       destroyQueue_.push_back(delayedDestroys_[i].object);
       delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
       ++i;
     }
   }
-  sequences_.ResumeDue(clock_.time);
+  sequences_.ResumeDue(due);
 
   FlushDestroys();
   ProcessSceneLoad();

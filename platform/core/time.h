@@ -13,6 +13,12 @@ struct FixedStepPlan {
 FixedStepPlan PlanFixedSteps(double accumulator, double frameSeconds, double timeScale, double fixedStepSeconds,
                              double maxFrameSeconds);
 
+// Timers, waits and delayed destroys meet their deadlines within this many
+// seconds: frames of 1/60 s add up to a hair short of the times the game
+// means (and a float delay such as 0.15f is a hair long), yet a 3 s fuse must
+// end on frame 180 and a 1.25 s death on frame 75.
+inline constexpr double kDeadlineTolerance = 1e-6;
+
 // The engine's clock. Read it through Time.
 struct GameClock {
   double time = 0.0;               // scaled game seconds since the engine started

@@ -22,7 +22,8 @@ KeyCode FromSdl(SDL_Keycode sym) {
     case SDLK_SPACE: return KeyCode::Space;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return KeyCode::Escape;  // a phone's back key acts as Escape
     case SDLK_TAB: return KeyCode::Tab;
     case SDLK_BACKSPACE: return KeyCode::Backspace;
     case SDLK_UP: return KeyCode::UpArrow;

@@ -15,7 +15,7 @@ AnimatedBomb* AddAnimatedSprite(GameObject* object, const FrameClip& clip) {
   animation->idleBomb = false;
   animation->animationTimeBomb = clip.secondsPerFrame;
   animation->SetEnabled(clip.shown);
-  if (clip.showFirstFrame) renderer->sprite = animation->idleSpriteBomb;
+  renderer->sprite = animation->idleSpriteBomb;
   return animation;
 }
 

@@ -15,10 +15,11 @@ struct FrameClip {
   bool loop = true;
   int sortingOrder = 0;
   bool shown = true;  // the renderer and the animation start enabled
-  bool showFirstFrame = true;  // the renderer starts on frame 0
 };
 
-// Adds a SpriteRenderer and an AnimatedBomb playing clip to object.
+// Adds a SpriteRenderer and an AnimatedBomb playing clip to object. The
+// renderer starts on frame 0, so the first frame shows from the moment the
+// object is there (a blast is seen in the frame it can first kill).
 AnimatedBomb* AddAnimatedSprite(GameObject* object, const FrameClip& clip);
 
 }  // namespace gb::level

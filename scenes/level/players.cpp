@@ -16,6 +16,8 @@
 namespace gb::level {
 namespace {
 
+constexpr int kDeathFrames = 6;
+
 AnimatedSpriteRenderer* AddFacing(GameObject* player, const std::string& name, int number, const std::string& facing,
                                   bool shown) {
   GameObject* child = Engine::Current().CreateObject(name, player);
@@ -28,16 +30,21 @@ AnimatedSpriteRenderer* AddFacing(GameObject* player, const std::string& name, i
     SpriteSet& sprites = animation->sets[static_cast<size_t>(set - 1)];
     if (facing == "death") {
       sprites.idle = Sprite::Named(SpriteIn(base, facing, 0));
-      for (int f = 0; f < 6; ++f) sprites.animation.push_back(Sprite::Named(SpriteIn(base, facing, f)));
+      for (int f = 0; f < kDeathFrames; ++f) sprites.animation.push_back(Sprite::Named(SpriteIn(base, facing, f)));
     } else {
       sprites.idle = Sprite::Named(SpriteIn(base, facing, "idle"));
       for (int f = 0; f < 4; ++f) sprites.animation.push_back(Sprite::Named(SpriteIn(base, facing, f)));
     }
   }
   animation->player1 = number;
-  animation->animationTime = facing == "death" ? 0.25f : 0.15f;
+  // Without a saved choice each player has a look of its own: skin 1 for
+  // player 1, 2 for player 2, and so on.
+  animation->keyPers = number;
+  animation->animationTime = 0.15f;
   if (facing == "death") {
-    animation->loop = false;  // five steps of 0.25 s: the last frame shows as the player leaves
+    // The six frames fit the death: the last one shows before the player leaves.
+    animation->animationTime = MovementController::kDeathSeconds / static_cast<float>(kDeathFrames);
+    animation->loop = false;
     animation->idle = false;
   }
   animation->SetEnabled(shown);

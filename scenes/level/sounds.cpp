@@ -29,10 +29,11 @@ void BuildSounds(LevelBuild& build) {
   SoundPlayerObject(sounds, "LevelWon", "level_won")->AddComponent<SounFinal>();
   SoundPlayerObject(sounds, "Panel", "panel_swish")->AddComponent<VguhSound>();
   SoundPlayerObject(sounds, "SceneChange", "scene_change")->AddComponent<SoundVziks>();
-  for (int i = 1; i <= 3; ++i) {
-    GameObject* blast = SoundPlayerObject(sounds, "Blast" + std::to_string(i), "blast" + std::to_string(i));
-    build.blastSounds.emplace_back(blast->GetComponent<AudioSource>());
-  }
+  // The blasts: one of three, picked per explosion, each at the saved volume.
+  SoundPlayerObject(sounds, "Blast1", "blast1")->AddComponent<SoundFire1>();
+  SoundPlayerObject(sounds, "Blast2", "blast2")->AddComponent<SoundFire2>();
+  SoundPlayerObject(sounds, "Blast3", "blast3")->AddComponent<SoundFire3>();
+  for (int i = 1; i <= 3; ++i) build.blastSounds.emplace_back(sounds->Find("Blast" + std::to_string(i))->GetComponent<AudioSource>());
 }
 
 }  // namespace gb::level

@@ -30,7 +30,7 @@ Prefab PowerUpPrefab(ItemType type, const std::string& sprite) {
 Ref<AnimatedBomb> BlastPiece(GameObject* segment, const std::string& name, const std::string& look) {
   GameObject* piece = Engine::Current().CreateObject(name, segment);
   return AddAnimatedSprite(piece, {.base = "blast/" + look, .frames = 5, .secondsPerFrame = 0.2f, .loop = false,
-                                   .sortingOrder = kBlastOrder, .shown = false, .showFirstFrame = false});
+                                   .sortingOrder = kBlastOrder, .shown = false});
 }
 
 }  // namespace

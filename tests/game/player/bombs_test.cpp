@@ -253,5 +253,56 @@ TEST(PowerUps, TheDropDrawsWhetherThenWhich) {
   }
 }
 
+TEST(Bombs, ABlastIsSeenFromItsFirstFrameAndShowsEveryFrameOfItsLook) {
+  LevelSession level(TinyMapJson({"#######", "#.....#", "#.....#", "#..1..#", "#.....#", "#.....#", "#######"}));
+  ASSERT_TRUE(level.Start());
+  PressBomb(level);
+  // Frame by frame from the fuse's end: every segment draws a sprite from the
+  // frame it appears in (the frame before it can first touch anybody).
+  std::vector<std::string> centre;
+  int framesWithBlast = 0;
+  for (int frame = 0; frame < 250; ++frame) {
+    level.Frames(1);
+    bool any = false;
+    for (GameObject* root : level.engine().roots()) {
+      auto* blast = root->GetComponent<Explosions>();
+      if (!blast) continue;
+      any = true;
+      for (AnimatedBomb* piece : {blast->start.get(), blast->middle.get(), blast->end.get()}) {
+        if (!piece->enabled()) continue;
+        SpriteRenderer* art = piece->spriteRenderer();
+        ASSERT_TRUE(art->enabled() && art->sprite) << root->path() << " draws nothing in frame " << frame;
+      }
+      if (root->transform.position().xy() == Vector2(3, 3)) {
+        const std::string name = blast->start->spriteRenderer()->sprite.name();
+        if (centre.empty() || centre.back() != name) centre.push_back(name);
+      }
+    }
+    framesWithBlast += any;
+  }
+  EXPECT_EQ(framesWithBlast, 60) << "a blast lasts one second";
+  EXPECT_EQ(centre, (std::vector<std::string>{"blast/start/0", "blast/start/1", "blast/start/2", "blast/start/3",
+                                              "blast/start/4"}));
+}
+
+TEST(Bombs, BlastsPlayAtTheSavedVolumeLikeEveryOtherSound) {
+  for (const float volume : {0.0f, 0.5f}) {
+    SCOPED_TRACE(volume);
+    LevelSession level(TinyMapJson({"#####", "#.1.#", "#####"}));
+    level.prefs().SetFloat("volume", volume);
+    ASSERT_TRUE(level.Start());
+    PressBomb(level);
+    level.RunFor(3.1);
+    int plays = 0;
+    for (const char* path : {"Sounds/Blast1", "Sounds/Blast2", "Sounds/Blast3"}) {
+      auto* source = level.Get<AudioSource>(path);
+      ASSERT_NE(source, nullptr) << path;
+      EXPECT_FLOAT_EQ(source->volume(), volume) << path;
+      plays += source->plays();
+    }
+    EXPECT_EQ(plays, 1) << "one of the three per explosion";
+  }
+}
+
 }  // namespace
 }  // namespace gb::testing

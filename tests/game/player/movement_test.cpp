@@ -1,6 +1,8 @@
 // A player on the grid, as a player meets it: the stick, walls, stopping,
 // blasts, the exit.
 
+#include <set>
+
 #include "game/foundation/sound_players.h"
 #include "game/player/movement_controller.h"
 #include "platform/physics/collider.h"
@@ -154,6 +156,44 @@ TEST(PlayerMovement, ASpeedSetOnTheMapChangesHowFastThatPlayerWalks) {
   level.RunFor(0.5);
   EXPECT_NEAR(level.Find("Player1")->transform.position().x - 1.0f, 4.0f, 0.2f);
   EXPECT_NEAR(level.Find("Player2")->transform.position().x - 1.0f, 2.5f, 0.2f);
+}
+
+TEST(PlayerMovement, PlayersPassThroughOneAnotherAndNobodyIsShoved) {
+  LevelSession level(TinyMapJson({"#########", "#1..2...#", "#########"}));
+  ASSERT_TRUE(level.Start());
+  level.Get<Joystick>("Canvas/Joystick1")->SetScriptedValue({1, 0});
+  level.RunFor(2.0);
+  EXPECT_NEAR(level.Find("Player1")->transform.position().x, 8.0f - 0.5f - 0.44f, 0.02f) << "through to the far wall";
+  EXPECT_EQ(level.Find("Player2")->transform.position().xy(), Vector2(4, 1)) << "the idle player stays where it stood";
+}
+
+TEST(PlayerMovement, WithoutASavedChoiceEveryPlayerHasALookOfItsOwn) {
+  LevelSession level(TinyMapJson({"#######", "#1.2.3#", "#######"}));
+  ASSERT_TRUE(level.Start());
+  level.Frames(1);
+  std::set<std::string> looks;
+  for (const char* player : {"Player1", "Player2", "Player3"}) {
+    looks.insert(level.Get<SpriteRenderer>(std::string(player) + "/Down")->sprite.name());
+  }
+  EXPECT_EQ(looks.size(), 3u);
+}
+
+TEST(PlayerMovement, TheDeathShowsEveryFrameBeforeThePlayerLeaves) {
+  LevelSession level(TinyMapJson({"#####", "#.1.#", "#####"}));
+  ASSERT_TRUE(level.Start());
+  level.session().input().PressKey(KeyCode::Space);  // the player's own bomb
+  auto* death = level.Get<AnimatedSpriteRenderer>("Player1/Death");
+  std::vector<std::string> shown;
+  for (int frame = 0; frame < 400 && level.Find("Player1")->activeSelf(); ++frame) {
+    level.Frames(1);
+    if (!death->enabled() || !level.Find("Player1")->activeSelf()) continue;
+    const std::string name = death->spriteRenderer()->sprite.name();
+    if (shown.empty() || shown.back() != name) shown.push_back(name);
+  }
+  ASSERT_FALSE(level.Find("Player1")->activeSelf());
+  std::vector<std::string> expected;
+  for (int f = 0; f < 6; ++f) expected.push_back(death->sets[43].animation[static_cast<size_t>(f)].name());
+  EXPECT_EQ(shown, expected) << "set 44 is the look of skin 1";
 }
 
 }  // namespace

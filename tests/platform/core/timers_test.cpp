@@ -84,5 +84,50 @@ TEST_F(TimersTest, EndWithTheirComponent) {
   EXPECT_EQ(engine.timers().size(), 0u);
 }
 
+// A waiter that notes the frame its wait ends in.
+class FrameWaiter : public Component {
+  GB_COMPONENT(FrameWaiter)
+  long resumedAt = -1;
+  Sequence Wait(float seconds) {
+    co_await WaitForSeconds(seconds);
+    resumedAt = Time::frameCount();
+  }
+};
+
+TEST_F(TimersTest, TheGamesDelaysEndOnTheirExactFrameAtSixtyFramesASecond) {
+  struct Case {
+    const char* what;
+    float seconds;
+    long frame;
+  };
+  const std::vector<Case> cases = {
+      {"a bomb's fuse", 3.0f, 180},         {"a blast", 1.0f, 60},           {"a death", 1.25f, 75},
+      {"a scene change after its click", 0.5f, 30}, {"the exit after the last ghost", 1.0f, 60},
+      {"the loss after the last player", 3.0f, 180}, {"the ad after a win", 3.5f, 210},
+      {"the win buttons", 4.0f, 240},       {"the loss buttons", 2.5f, 150}, {"a walking frame", 0.15f, 9},
+      {"a blast frame", 0.2f, 12},          {"a bomb frame", 0.25f, 15},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    SetUp();
+    const long start = Time::frameCount();
+    counter->Invoke(&Counter::Count, test.seconds);
+    auto* waiter = counter->gameObject().AddComponent<FrameWaiter>();
+    waiter->StartCoroutine(waiter->Wait(test.seconds));
+    GameObject* doomed = engine.CreateObject("Doomed");
+    engine.Destroy(doomed, test.seconds);
+    const ObjectRef watch(doomed);
+    long fired = -1, gone = -1;
+    for (int i = 0; i < test.frame + 5 && (fired < 0 || gone < 0); ++i) {
+      Frames(1);
+      if (fired < 0 && counter->calls > 0) fired = Time::frameCount() - start;
+      if (gone < 0 && !watch) gone = Time::frameCount() - start;
+    }
+    EXPECT_EQ(fired, test.frame) << "timer";
+    EXPECT_EQ(waiter->resumedAt - start, test.frame) << "wait";
+    EXPECT_EQ(gone, test.frame) << "delayed destroy";
+  }
+}
+
 }  // namespace
 }  // namespace gb::testing

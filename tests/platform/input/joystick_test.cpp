@@ -97,5 +97,31 @@ TEST_F(JoystickTest, KeysOfEachPlayerMoveTheirOwnStickAndTheLastPressWins) {
   EXPECT_TRUE(two->value().IsZero());
 }
 
+TEST_F(JoystickTest, APhonesBackKeyIsEscapeAndKeyRepeatsAreNoNewPresses) {
+  struct Case {
+    SDL_Keycode sym;
+    KeyCode expected;
+  };
+  for (const Case test : {Case{SDLK_AC_BACK, KeyCode::Escape}, Case{SDLK_ESCAPE, KeyCode::Escape},
+                          Case{SDLK_KP_ENTER, KeyCode::Return}, Case{SDLK_w, KeyCode::W}}) {
+    SCOPED_TRACE(SDL_GetKeyName(test.sym));
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.sym = test.sym;
+    input.HandleEvent(down);
+    Frames(1);
+    EXPECT_TRUE(Input::GetKeyDown(test.expected));
+    down.key.repeat = 1;
+    input.HandleEvent(down);
+    Frames(1);
+    EXPECT_FALSE(Input::GetKeyDown(test.expected));
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    up.key.repeat = 0;
+    input.HandleEvent(up);
+    Frames(1);
+  }
+}
+
 }  // namespace
 }  // namespace gb::testing

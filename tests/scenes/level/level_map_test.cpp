@@ -116,5 +116,25 @@ TEST(LevelMaps, ValuesOnTheMapReachTheComponents) {
   EXPECT_TRUE(seen);
 }
 
+TEST(LevelMaps, AMapGivenByPathIsThatMapWhateverItsFileIsCalled) {
+  // Named like a test map, the interface demo and the first screen.
+  for (const char* file : {"room.tmj", "Demo.tmj", "Launcher.tmj"}) {
+    SCOPED_TRACE(file);
+    TempDir dir;
+    std::filesystem::copy_file(std::string(GRIDBLAST_SOURCE_DIR) + "/assets/levels/gridblast.tsj", dir.File("gridblast.tsj"));
+    WriteBytes(dir.File(file), TinyMapJson({"#####", "#...#", "#..1#", "#####"}));
+    Options options;
+    options.headless = true;
+    options.level = dir.File(file);
+    options.prefs = dir.File("prefs.db");
+    Session session(options);
+    ASSERT_TRUE(session.Start()) << session.error();
+    GameObject* player = session.engine().FindByPath("Player1");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->transform.position().xy(), Vector2(3, 1));
+    EXPECT_EQ(session.engine().activeScene().name, std::filesystem::path(file).stem().string());
+  }
+}
+
 }  // namespace
 }  // namespace gb::testing
