@@ -28,7 +28,7 @@ constexpr int kLabels = 20;
 
 const char* SpriteName(int i) {
   static const char* kNames[] = {"season1/wall", "season1/block", "bomb/0", "blast/middle/2", "character/set07/down/1",
-                                 "ghost/red/left/2", "powerup/speed", "exit/1"};
+                                 "ghost/red/left/2", "powerup/speed/2", "exit/1"};
   return kNames[i % 8];
 }
 

@@ -15,9 +15,8 @@ Prefab PowerUpPrefab(ItemType type, const std::string& sprite) {
   return Prefab("PowerUp " + sprite, [type, sprite] {
     GameObject* item = Engine::Current().CreateObject("PowerUp");
     item->layer = layers::kItem;
-    auto* renderer = item->AddComponent<SpriteRenderer>();
-    renderer->sprite = Sprite::Named("powerup/" + sprite);
-    renderer->sortingOrder = kItemOrder;
+    // It floats and glows over its cell.
+    AddAnimatedSprite(item, {.base = "powerup/" + sprite, .frames = 4, .secondsPerFrame = 0.2f, .sortingOrder = kItemOrder});
     auto* box = item->AddComponent<BoxCollider2D>();
     box->size = {0.8f, 0.8f};
     box->SetIsTrigger(true);

@@ -60,10 +60,37 @@ TEST(Art, EveryCharacterAndGhostHasItsFramesAndNoTwoCharactersLookAlike) {
   EXPECT_EQ(faces.size(), 53u);
 
   for (const char* name : {"season1/wall", "season2/block", "season3/floor", "bomb/3", "blast/start/4", "blast/middle/0",
-                           "blast/end/2", "powerup/extra_bomb", "powerup/blast_radius", "powerup/speed", "exit/0",
+                           "blast/end/2", "powerup/extra_bomb/0", "powerup/blast_radius/3", "powerup/speed/1", "exit/0",
                            "ui/star_on", "ui/coin/0", "ui/avatar_tile", "ui/button", "ui/panel", "ui/joystick_base",
                            "ui/wheel"}) {
     EXPECT_NE(SpriteLibrary::Find(name), nullptr) << name;
+  }
+}
+
+// A power-up must read as a pickup, never as a block: it leaves the corners of
+// its cell clear (it is round and smaller than a cell), and it moves.
+TEST(Art, PowerUpsAreRounderAndSmallerThanACellAndMove) {
+  auto alphaAt = [](const std::vector<uint8_t>& rgba, int w, int x, int y) {
+    return rgba[static_cast<size_t>((y * w + x) * 4 + 3)];
+  };
+  for (const char* kind : {"extra_bomb", "blast_radius", "speed"}) {
+    std::set<std::vector<uint8_t>> frames;
+    for (int f = 0; f < 4; ++f) {
+      const std::string name = std::string("powerup/") + kind + "/" + std::to_string(f);
+      SCOPED_TRACE(name);
+      const Sprite sprite(SpriteLibrary::Find(name));
+      ASSERT_TRUE(sprite);
+      const std::vector<uint8_t> rgba = PixelsOf(sprite);
+      frames.insert(rgba);
+      const int w = sprite.def()->w, h = sprite.def()->h;
+      for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {1, 1}, {w - 2, 1}}) {
+        EXPECT_EQ(alphaAt(rgba, w, x, y), 0) << "corner " << x << "," << y;
+      }
+      for (int season = 1; season <= 3; ++season) {
+        EXPECT_NE(rgba, PixelsOf(Sprite(SpriteLibrary::Find("season" + std::to_string(season) + "/block"))));
+      }
+    }
+    EXPECT_GE(frames.size(), 3u) << kind << ": it bobs up and down and its glow swells";
   }
 }
 

@@ -50,9 +50,12 @@ void AddWorld(art::AtlasWriter& atlas) {
   for (auto [name, piece] : pieces) {
     for (int f = 0; f < art::kBlastFrames; ++f) atlas.Add("world", std::string("blast/") + name + "/" + std::to_string(f), art::DrawBlast(piece, f));
   }
-  atlas.Add("world", "powerup/extra_bomb", art::DrawPowerUp(art::PowerUp::kExtraBomb));
-  atlas.Add("world", "powerup/blast_radius", art::DrawPowerUp(art::PowerUp::kBlastRadius));
-  atlas.Add("world", "powerup/speed", art::DrawPowerUp(art::PowerUp::kSpeed));
+  for (int f = 0; f < art::kPowerUpFrames; ++f) {
+    const std::string frame = "/" + std::to_string(f);
+    atlas.Add("world", "powerup/extra_bomb" + frame, art::DrawPowerUp(art::PowerUp::kExtraBomb, f));
+    atlas.Add("world", "powerup/blast_radius" + frame, art::DrawPowerUp(art::PowerUp::kBlastRadius, f));
+    atlas.Add("world", "powerup/speed" + frame, art::DrawPowerUp(art::PowerUp::kSpeed, f));
+  }
   for (int f = 0; f < art::kExitFrames; ++f) atlas.Add("world", "exit/" + std::to_string(f), art::DrawExit(f));
 }
 

@@ -191,38 +191,41 @@ Pixels DrawBlast(BlastPiece piece, int frame) {
   return p;
 }
 
-Pixels DrawPowerUp(PowerUp kind) {
+Pixels DrawPowerUp(PowerUp kind, int frame) {
+  // A round orb that floats over its cell and glows: smaller than a cell and
+  // round, so it never reads as a block, with a shadow that stays on the floor.
+  static const int kBob[kPowerUpFrames] = {0, -1, -2, -1};
+  static const uint8_t kGlow[kPowerUpFrames] = {70, 100, 130, 100};
+  const int f = frame % kPowerUpFrames;
+  const Rgba orb = kind == PowerUp::kExtraBomb ? Hex(0x3e7be0) : kind == PowerUp::kBlastRadius ? Hex(0xc03fa0) : Hex(0x35b86a);
+  const float cx = 8.0f, cy = 7.5f + static_cast<float>(kBob[f]);
   Pixels p(16, 16);
-  const Rgba tile = kind == PowerUp::kExtraBomb ? Hex(0x3e7be0) : kind == PowerUp::kBlastRadius ? Hex(0xd94a3a) : Hex(0x3dbb5e);
-  p.Rect(1, 1, 14, 14, tile);
-  p.Rect(1, 1, 14, 2, Shade(tile, 1.35f));
-  p.Rect(1, 13, 14, 2, Shade(tile, 0.7f));
+  p.Ellipse(8.0f, 14.0f, 4.0f - 0.4f * static_cast<float>(-kBob[f]), 1.3f, Hex(0x000000, 80));
+  p.Ellipse(cx, cy, 7.2f, 7.2f, WithAlpha(Shade(orb, 1.5f), kGlow[f]));
+  p.Ellipse(cx, cy, 5.6f, 5.6f, kOutline);
+  p.Ellipse(cx, cy, 4.6f, 4.6f, orb);
+  p.Ellipse(cx - 0.8f, cy - 1.0f, 3.4f, 3.2f, Shade(orb, 1.25f));
+  const int ox = 0, oy = kBob[f];
   switch (kind) {
     case PowerUp::kExtraBomb:
-      p.Ellipse(7.5f, 9.0f, 3.8f, 3.8f, Hex(0x242838));
-      p.Set(6, 7, Hex(0x9aa0b8));
-      p.Line(9, 5, 11, 3, Hex(0xa0703a));
-      p.Set(12, 3, Hex(0xffd23f));
-      p.Set(12, 2, Hex(0xffffff));
+      p.Ellipse(cx + 0.2f, cy + 0.8f, 2.4f, 2.4f, Hex(0x242838));
+      p.Line(9 + ox, 5 + oy, 10 + ox, 4 + oy, Hex(0xa0703a));
+      p.Set(11 + ox, 3 + oy, Hex(0xffd23f));
+      p.Set(7 + ox, 7 + oy, Hex(0x9aa0b8));
       break;
     case PowerUp::kBlastRadius:
-      p.Ellipse(8.0f, 9.5f, 4.0f, 3.8f, Hex(0xff8a1f));
-      p.Triangle(4.2f, 9.0f, 8.0f, 2.0f, 11.8f, 9.0f, Hex(0xff8a1f));
-      p.Ellipse(8.0f, 10.0f, 2.4f, 2.4f, Hex(0xffd23f));
-      p.Triangle(6.0f, 10.0f, 8.0f, 5.0f, 10.0f, 10.0f, Hex(0xffd23f));
-      p.Set(8, 10, Hex(0xfffbe6));
+      p.Triangle(5.5f, 9.5f + oy, 8.0f, 3.5f + oy, 10.5f, 9.5f + oy, Hex(0xff8a1f));
+      p.Ellipse(cx, cy + 1.6f, 2.6f, 2.2f, Hex(0xff8a1f));
+      p.Triangle(6.8f, 10.0f + oy, 8.0f, 6.0f + oy, 9.2f, 10.0f + oy, Hex(0xffd23f));
+      p.Set(8 + ox, 9 + oy, Hex(0xfffbe6));
       break;
     case PowerUp::kSpeed:
-      p.Triangle(9.5f, 2.5f, 4.0f, 9.0f, 8.5f, 9.0f, Hex(0xffd23f));
-      p.Triangle(7.0f, 8.0f, 11.5f, 8.0f, 6.0f, 14.0f, Hex(0xffd23f));
-      p.Set(8, 4, Hex(0xfffbe6));
+      p.Triangle(9.0f, 3.5f + oy, 5.5f, 8.5f + oy, 8.5f, 8.5f + oy, Hex(0xffd23f));
+      p.Triangle(7.5f, 7.0f + oy, 10.5f, 7.0f + oy, 7.0f, 12.0f + oy, Hex(0xffd23f));
+      p.Set(8 + ox, 5 + oy, Hex(0xfffbe6));
       break;
   }
-  p.Frame(0, 0, 16, 16, kOutline);
-  p.Set(0, 0, kClear);
-  p.Set(15, 0, kClear);
-  p.Set(0, 15, kClear);
-  p.Set(15, 15, kClear);
+  p.Set(6 + ox, 4 + oy, Hex(0xffffff));  // the shine
   return p;
 }
 

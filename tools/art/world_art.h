@@ -21,7 +21,8 @@ enum class BlastPiece { kStart, kMiddle, kEnd };
 Pixels DrawBlast(BlastPiece piece, int frame);
 
 enum class PowerUp { kExtraBomb, kBlastRadius, kSpeed };
-Pixels DrawPowerUp(PowerUp kind);
+inline constexpr int kPowerUpFrames = 4;
+Pixels DrawPowerUp(PowerUp kind, int frame);
 
 inline constexpr int kExitFrames = 4;
 Pixels DrawExit(int frame);
