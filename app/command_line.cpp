@@ -8,7 +8,7 @@ namespace gb {
 const char* const kUsage =
     "usage: gridblast [--headless] [--scene NAME | --level FILE.tmj] [--prefs FILE]\n"
     "                 [--lang CODE] [--seed N] [--script FILE] [--seconds T]\n"
-    "                 [--dump FILE|-] [--screenshot FILE.png]\n"
+    "                 [--dump FILE|-] [--screenshot FILE.png] [--size WxH]\n"
     "\n"
     "  --headless          no window and no audio device; 60 frames per game second\n"
     "  --scene NAME        start at a registered scene (default: the first)\n"
@@ -19,7 +19,8 @@ const char* const kUsage =
     "  --script FILE       play an input script (at T stick N H V | key NAME | click PATH)\n"
     "  --seconds T         stop after T seconds\n"
     "  --dump FILE|-       write the state as JSON at the end\n"
-    "  --screenshot FILE   write the last frame as PNG\n";
+    "  --screenshot FILE   write the last frame as PNG\n"
+    "  --size WxH          the window (headless: the picture) in pixels, e.g. 1600x720\n";
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   Options options;
@@ -63,6 +64,17 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       in >> seed;
       if (in.fail() || !in.eof() || text[0] == '-') return fail("--seed: \"" + text + "\" is not a whole number 0 or more");
       options.seed = seed;
+    } else if (arg == "--size") {
+      if (!value(text)) return std::nullopt;
+      const size_t x = text.find('x');
+      int w = 0, h = 0;
+      std::istringstream in(x == std::string::npos ? std::string() : text.substr(0, x) + " " + text.substr(x + 1));
+      in >> w >> h;
+      if (x == std::string::npos || in.fail() || !(in >> std::ws).eof() || w < 320 || h < 180 || w > 8192 || h > 8192) {
+        return fail("--size: \"" + text + "\" is not a size such as 1600x720 (320x180 to 8192x8192)");
+      }
+      options.width = w;
+      options.height = h;
     } else if (arg == "--seconds") {
       if (!value(text)) return std::nullopt;
       std::istringstream in(text);

@@ -3,7 +3,7 @@
 //
 //   gridblast [--headless] [--scene NAME | --level FILE.tmj] [--prefs FILE]
 //             [--lang CODE] [--seed N] [--script FILE] [--seconds T]
-//             [--dump FILE|-] [--screenshot FILE.png]
+//             [--dump FILE|-] [--screenshot FILE.png] [--size WxH]
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +24,8 @@ struct Options {
   std::optional<double> seconds;
   std::string dump;        // file, or "-" for standard output
   std::string screenshot;  // PNG file
+  int width = 0;           // window or headless picture size in pixels; 0: 1280 x 720
+  int height = 0;
 };
 
 // Parses argv; on a fault returns nothing and sets error to one line.

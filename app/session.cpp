@@ -76,6 +76,10 @@ Session::Session(Options options) : options_(std::move(options)) {
   physics_ = std::make_unique<PhysicsWorld>();
   Renderer::Options view;
   view.headless = options_.headless;
+  if (options_.width > 0) {
+    view.width = options_.width;
+    view.height = options_.height;
+  }
   renderer_ = std::make_unique<Renderer>(view);
   ui_ = std::make_unique<UiSystem>();
   input_ = std::make_unique<Input>();

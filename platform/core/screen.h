@@ -1,13 +1,32 @@
 #pragma once
-// The logical screen every scene is laid out and drawn in: 1280 x 720
-// logical pixels, y down, origin top-left, scaled to the real window.
+// The logical screen every scene is laid out and drawn in, in logical
+// pixels, y down, origin top-left, scaled to the real window.
+//
+// It is 720 tall and as wide as the output's shape (a 16:9 screen is
+// 1280 x 720, a 20:9 phone 1600 x 720), or 1280 wide and taller on a squarer
+// output; shapes beyond 21:9 and 4:3 are letterboxed. Layouts anchored to the
+// screen's edges follow it, so controls sit at the edges of any phone.
 
 #include "platform/core/math.h"
 
 namespace gb {
 
+// The reference screen: the smallest logical screen, 16:9.
 inline constexpr int kLogicalWidth = 1280;
 inline constexpr int kLogicalHeight = 720;
 inline constexpr Rect kScreenRect{0, 0, static_cast<float>(kLogicalWidth), static_cast<float>(kLogicalHeight)};
+
+// The logical size for an output of that many pixels.
+Vector2 LogicalSizeFor(int outputWidth, int outputHeight);
+
+class Screen {
+ public:
+  // The logical screen of the run: {0, 0, width, height}.
+  static Rect rect();
+  // The renderer, when the output changes size.
+  static void SetSize(Vector2 logical);
+  // Counts the changes of size, so layouts can tell when to fit again.
+  static unsigned version();
+};
 
 }  // namespace gb

@@ -80,7 +80,7 @@ Vector2 Joystick::RestCenter() const {
   const auto* rect = GetComponent<RectTransform>();
   if (!rect) return {};
   const Rect r = rect->ScreenRect();
-  return {r.x + r.w * restAnchor.x, r.y + r.h * restAnchor.y};
+  return {r.x + r.w * restAnchor.x + restOffset.x, r.y + r.h * restAnchor.y + restOffset.y};
 }
 
 bool Joystick::OnPointerDown(int pointer, Vector2 position) {

@@ -24,7 +24,8 @@ class Joystick : public Graphic, public PointerHandler {
   int player = 1;
   float deadZone = 0.2f;           // of the knob's travel
   float radius = 60.0f;            // logical pixels the knob travels
-  Vector2 restAnchor{0.5f, 0.62f};  // where the base waits in the zone (0..1)
+  Vector2 restAnchor{0.5f, 0.62f};  // where the base waits in the zone (0..1)...
+  Vector2 restOffset;               // ...moved by this many logical pixels
   Sprite baseSprite;
   Sprite knobSprite;
   Sprite arrowSprite;
@@ -38,6 +39,8 @@ class Joystick : public Graphic, public PointerHandler {
   void SetScriptedValue(Vector2 value);
   // Reads the thumb, the keys and the gamepad (the input phase calls it).
   void Refresh();
+  // Where the base waits while no thumb holds it, in logical pixels.
+  Vector2 RestCenter() const;
 
   bool OnPointerDown(int pointer, Vector2 position) override;
   void OnPointerMove(int pointer, Vector2 position) override;
@@ -53,7 +56,7 @@ class Joystick : public Graphic, public PointerHandler {
  private:
   std::array<KeyCode, 4> Keys() const;
   Vector2 ApplyDeadZone(Vector2 raw) const;
-  Vector2 RestCenter() const;
+
   int pointer_ = 0;
   bool touching_ = false;
   Vector2 center_;  // where the base is, while touched

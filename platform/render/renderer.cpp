@@ -24,10 +24,12 @@ Viewport Viewport::Fit(int outputWidth, int outputHeight) {
   Viewport v;
   v.outputWidth = std::max(outputWidth, 1);
   v.outputHeight = std::max(outputHeight, 1);
-  v.scale = std::min(static_cast<float>(v.outputWidth) / kLogicalWidth,
-                     static_cast<float>(v.outputHeight) / kLogicalHeight);
-  v.offsetX = (static_cast<float>(v.outputWidth) - kLogicalWidth * v.scale) * 0.5f;
-  v.offsetY = (static_cast<float>(v.outputHeight) - kLogicalHeight * v.scale) * 0.5f;
+  const Vector2 logical = LogicalSizeFor(v.outputWidth, v.outputHeight);
+  v.logicalWidth = logical.x;
+  v.logicalHeight = logical.y;
+  v.scale = std::min(static_cast<float>(v.outputWidth) / logical.x, static_cast<float>(v.outputHeight) / logical.y);
+  v.offsetX = (static_cast<float>(v.outputWidth) - logical.x * v.scale) * 0.5f;
+  v.offsetY = (static_cast<float>(v.outputHeight) - logical.y * v.scale) * 0.5f;
   return v;
 }
 
@@ -71,6 +73,7 @@ Renderer::Renderer(Options options) : options_(std::move(options)) {
   int w = options_.width, h = options_.height;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   viewport_ = Viewport::Fit(w, h);
+  Screen::SetSize({viewport_.logicalWidth, viewport_.logicalHeight});
   SpriteLibrary::Load();
   RebuildTextures();
   if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kRenderer, this);
@@ -85,7 +88,10 @@ Renderer::~Renderer() {
   if (target_) SDL_FreeSurface(target_);
   if (window_) SDL_DestroyWindow(window_);
   Fonts::CloseAll();
-  if (gCurrent == this) gCurrent = nullptr;
+  if (gCurrent == this) {
+    gCurrent = nullptr;
+    Screen::SetSize({kScreenRect.w, kScreenRect.h});
+  }
 }
 
 Renderer* Renderer::Current() { return gCurrent; }
@@ -132,6 +138,7 @@ void Renderer::Resize(int width, int height) {
     RebuildTextures();
   }
   viewport_ = Viewport::Fit(width, height);
+  Screen::SetSize({viewport_.logicalWidth, viewport_.logicalHeight});
 }
 
 void Renderer::ToggleFullscreen() {

@@ -2,7 +2,7 @@
 // The window and everything drawn into it, on SDL2.
 //
 // The game draws in the logical screen of platform/core/screen.h, scaled to
-// the window or screen with letterboxing. Headless, the same drawing goes into
+// the window or screen (letterboxed only beyond the shapes it follows). Headless, the same drawing goes into
 // an offscreen target of the logical size, so screenshots work without a
 // display and repeat byte for byte.
 //
@@ -32,6 +32,8 @@ class Camera2D;
 struct Viewport {
   int outputWidth = kLogicalWidth;
   int outputHeight = kLogicalHeight;
+  float logicalWidth = kLogicalWidth;  // the logical screen (see screen.h)
+  float logicalHeight = kLogicalHeight;
   float scale = 1.0f;
   float offsetX = 0.0f;
   float offsetY = 0.0f;

@@ -30,7 +30,7 @@ void RectTransform::Stretch(float left, float top, float right, float bottom) {
 
 Rect RectTransform::LayoutRect() const {
   const RectTransform* parent = ParentRect(*this);
-  const Rect p = parent ? parent->LayoutRect() : kScreenRect;
+  const Rect p = parent ? parent->LayoutRect() : Screen::rect();
   const float boxX = p.x + anchorMin.x * p.w;
   const float boxY = p.y + anchorMin.y * p.h;
   const float boxW = (anchorMax.x - anchorMin.x) * p.w;

@@ -8,6 +8,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/render/camera.h"
 #include "scenes/level/level_map.h"
 
 namespace gb {
@@ -31,6 +32,21 @@ inline constexpr int kPlayerOrder = 10;
 inline std::string SeasonSprite(int season, const std::string& role) {
   return "season" + std::to_string(season) + "/" + role;
 }
+
+// Where a level's on-screen controls sit. Thumbs hold a phone by its sides,
+// so players 1 and 2 have a gutter each at the left and right edges, and a
+// third and fourth player a strip at the bottom and the top; the maze is
+// fitted into what the controls leave free, on any screen shape.
+inline constexpr float kGutter = 160;  // logical pixels
+inline constexpr float kStrip = 150;
+
+struct ControlPlace {
+  Vector2 zoneMin, zoneMax;           // the joystick's zone, in fractions of the screen
+  Vector2 stickAnchor, stickOffset;   // where the stick rests: a point of the zone, moved
+  Vector2 bombAnchor, bombOffset;     // the bomb button's centre: a point of the screen, moved
+};
+ControlPlace ControlPlaceFor(int index, int players);  // players.cpp
+Insets MazeInsets(int players);                        // players.cpp
 
 struct Templates {
   Prefab bomb, explosion, destruction;

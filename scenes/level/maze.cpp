@@ -58,7 +58,7 @@ void BuildMaze(LevelBuild& build) {
 
   GameObject* camera = Engine::Current().CreateObject("Camera");
   Camera2D* view = camera->AddComponent<Camera2D>();
-  view->FitGrid(map.width, map.height, kScreenRect);
+  view->FitGridToScreen(map.width, map.height, MazeInsets(map.PlayerCount()));
   view->background = kSeasonBackground[season - 1];
 
   // The floor under everything that is not a wall, in a gentle checker; a

@@ -51,36 +51,6 @@ AnimatedSpriteRenderer* AddFacing(GameObject* player, const std::string& name, i
   return animation;
 }
 
-// The zone of a player's joystick and the place of its bomb button.
-struct Controls {
-  Rect zone;
-  Vector2 restAnchor;
-  Vector2 bombAnchor;
-  Vector2 bombOffset;
-};
-
-Controls ControlsFor(int index, int players) {
-  constexpr float kW = kScreenRect.w, kH = kScreenRect.h;
-  if (players == 1) return {{0, 0, kW * 0.62f, kH}, {0.22f, 0.75f}, {1, 1}, {-40, -40}};
-  const float w = kW / static_cast<float>(players);
-  Controls c{{w * static_cast<float>(index), 0, w, kH}, {0.5f, 0.75f}, {0, 1}, {0, -40}};
-  // Bomb buttons sit at the outer bottom corners, the middle ones at the bottom.
-  if (index == 0) {
-    c.bombAnchor = {0, 1};
-    c.bombOffset = {40, -40};
-    c.restAnchor = {0.62f, 0.72f};
-  } else if (index == players - 1) {
-    c.bombAnchor = {1, 1};
-    c.bombOffset = {-40, -40};
-    c.restAnchor = {0.38f, 0.72f};
-  } else {
-    c.bombAnchor = {(static_cast<float>(index) + 0.5f) / static_cast<float>(players), 1};
-    c.bombOffset = {0, -40};
-    c.restAnchor = {0.5f, 0.55f};
-  }
-  return c;
-}
-
 KeyCode BombKeyOf(int number) {
   switch (number) {
     case 1: return KeyCode::Space;
@@ -92,16 +62,19 @@ KeyCode BombKeyOf(int number) {
 
 void BuildControls(LevelBuild& build, int number, int index, int players, MovementController* movement,
                    BombController* bombs) {
-  const Controls controls = ControlsFor(index, players);
-  GameObject* zone = ui::MakePinned(build.canvas, "Joystick" + std::to_string(number), {0, 0},
-                                    {controls.zone.x, controls.zone.y}, {controls.zone.w, controls.zone.h}, {0, 0});
+  const ControlPlace place = ControlPlaceFor(index, players);
+  GameObject* zone = ui::MakeRect(build.canvas, "Joystick" + std::to_string(number));
+  auto* zoneRect = zone->GetComponent<RectTransform>();
+  zoneRect->Stretch();
+  zoneRect->anchorMin = place.zoneMin;
+  zoneRect->anchorMax = place.zoneMax;
   Joystick* stick = ui::MakeJoystick(zone, number);
-  stick->restAnchor = controls.restAnchor;
+  stick->restAnchor = place.stickAnchor;
+  stick->restOffset = place.stickOffset;
   movement->joystick = stick;
 
-  GameObject* bombButton = ui::MakePinned(build.canvas, "Bomb" + std::to_string(number), controls.bombAnchor,
-                                          controls.bombOffset, {132, 132},
-                                          {controls.bombAnchor.x, controls.bombAnchor.y});
+  GameObject* bombButton = ui::MakePinned(build.canvas, "Bomb" + std::to_string(number), place.bombAnchor,
+                                          place.bombOffset, {128, 128});
   ui::MakeImage(bombButton, "ui/bomb_button");
   Button* button = bombButton->AddComponent<Button>();
   button->pressedColor = {0.8f, 0.8f, 0.8f, 1.0f};
@@ -148,6 +121,24 @@ GameObject* BuildPlayer(LevelBuild& build, const MapObject& o, int index, int pl
 }
 
 }  // namespace
+
+ControlPlace ControlPlaceFor(int index, int players) {
+  const float half = kGutter * 0.5f;
+  if (players <= 1) {
+    // One player: the stick under the left thumb, the bomb under the right.
+    return {{0, 0}, {0.5f, 1}, {0, 0.72f}, {half, 0}, {1, 1}, {-half, -110}};
+  }
+  switch (index) {
+    case 0: return {{0, 0}, {1.0f / 3, 1}, {0, 0.78f}, {half, 0}, {0, 0}, {half, 300}};
+    case 1: return {{2.0f / 3, 0}, {1, 1}, {1, 0.78f}, {-half, 0}, {1, 0}, {-half, 300}};
+    case 2: return {{1.0f / 3, 0.5f}, {2.0f / 3, 1}, {0.5f, 1}, {-100, -kStrip * 0.5f}, {0.5f, 1}, {100, -kStrip * 0.5f}};
+    default: return {{1.0f / 3, 0}, {2.0f / 3, 0.5f}, {0.5f, 0}, {-100, kStrip * 0.5f}, {0.5f, 0}, {100, kStrip * 0.5f}};
+  }
+}
+
+Insets MazeInsets(int players) {
+  return {kGutter, players >= 4 ? kStrip : 0.0f, kGutter, players >= 3 ? kStrip : 0.0f};
+}
 
 void BuildPlayers(LevelBuild& build) {
   std::vector<const MapObject*> players;

@@ -11,7 +11,7 @@ TEST(CommandLine, ReadsEveryOption) {
   std::string error;
   const auto options = ParseCommandLine({"--headless", "--level", "maps/a.tmj", "--prefs", "p.db", "--lang", "tr",
                                          "--seed", "42", "--script", "s.txt", "--seconds", "2.5", "--dump", "-",
-                                         "--screenshot", "shot.png"},
+                                         "--screenshot", "shot.png", "--size", "1600x720"},
                                         error);
   ASSERT_TRUE(options) << error;
   EXPECT_TRUE(options->headless);
@@ -23,6 +23,8 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_DOUBLE_EQ(*options->seconds, 2.5);
   EXPECT_EQ(options->dump, "-");
   EXPECT_EQ(options->screenshot, "shot.png");
+  EXPECT_EQ(options->width, 1600);
+  EXPECT_EQ(options->height, 720);
 }
 
 TEST(CommandLine, FaultsSayWhatIsWrong) {
@@ -38,6 +40,9 @@ TEST(CommandLine, FaultsSayWhatIsWrong) {
       {{"--seed", "-3"}, "gridblast: --seed: \"-3\" is not a whole number 0 or more"},
       {{"--seed", "4x"}, "gridblast: --seed: \"4x\" is not a whole number 0 or more"},
       {{"--scene", "Menu", "--level", "a.tmj"}, "gridblast: --scene and --level cannot be given together"},
+      {{"--size", "1600"}, "gridblast: --size: \"1600\" is not a size such as 1600x720 (320x180 to 8192x8192)"},
+      {{"--size", "1600x720x2"}, "gridblast: --size: \"1600x720x2\" is not a size such as 1600x720 (320x180 to 8192x8192)"},
+      {{"--size", "10x10"}, "gridblast: --size: \"10x10\" is not a size such as 1600x720 (320x180 to 8192x8192)"},
   };
   for (const Case& test : cases) {
     std::string error;

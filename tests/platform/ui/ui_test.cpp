@@ -12,7 +12,7 @@ class UiTest : public HeadlessTest {
   void SetUp() override { canvas = ui::MakeCanvas("Canvas"); }
 };
 
-TEST_F(UiTest, AnchoredRectsKeepTheirPlaceAtTwoWindowSizes) {
+TEST_F(UiTest, AnchoredRectsKeepTheirPlaceOnEveryScreenShape) {
   GameObject* corner = ui::MakePinned(canvas, "Corner", {1, 1}, {-20, -20}, {200, 100}, {1, 1});
   GameObject* bar = ui::MakeRect(canvas, "Bar");
   bar->GetComponent<RectTransform>()->Stretch(10, 0, 10, 0);
@@ -28,8 +28,10 @@ TEST_F(UiTest, AnchoredRectsKeepTheirPlaceAtTwoWindowSizes) {
   const std::vector<Case> cases = {
       {1280, 720, {1060, 600, 200, 100}},
       {1920, 1080, {1590, 900, 300, 150}},
-      {1280, 1024, {1060, 752, 200, 100}},  // letterboxed: bars above and below
-      {2400, 1080, {1830, 900, 300, 150}},  // a tall phone held sideways: bars left and right
+      {1440, 1080, {1193, 945, 225, 113}},  // 4:3: the screen grows taller, the corner stays in its corner
+      {1280, 1024, {1060, 872, 200, 100}},  // squarer than 4:3: 1280 x 960 with bars above and below
+      {2400, 1080, {2070, 900, 300, 150}},  // a 20:9 phone held sideways: 1600 x 720, no bars
+      {3000, 1080, {2430, 900, 300, 150}},  // wider than 21:9: 1680 x 720 with bars left and right
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(std::to_string(test.width) + "x" + std::to_string(test.height));

@@ -1,0 +1,34 @@
+#include "platform/core/screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gb {
+namespace {
+
+Rect gScreen = kScreenRect;
+unsigned gVersion = 0;
+
+}  // namespace
+
+Vector2 LogicalSizeFor(int outputWidth, int outputHeight) {
+  constexpr float kWidest = 21.0f / 9.0f, kSquarest = 4.0f / 3.0f;
+  const float aspect = static_cast<float>(std::max(outputWidth, 1)) / static_cast<float>(std::max(outputHeight, 1));
+  const float reference = static_cast<float>(kLogicalWidth) / static_cast<float>(kLogicalHeight);
+  if (aspect >= reference) {
+    return {std::round(static_cast<float>(kLogicalHeight) * std::min(aspect, kWidest)), static_cast<float>(kLogicalHeight)};
+  }
+  return {static_cast<float>(kLogicalWidth), std::round(static_cast<float>(kLogicalWidth) / std::max(aspect, kSquarest))};
+}
+
+Rect Screen::rect() { return gScreen; }
+
+void Screen::SetSize(Vector2 logical) {
+  if (logical.x == gScreen.w && logical.y == gScreen.h) return;
+  gScreen = {0, 0, logical.x, logical.y};
+  ++gVersion;
+}
+
+unsigned Screen::version() { return gVersion; }
+
+}  // namespace gb
