@@ -45,10 +45,12 @@ Json DumpAudio(const Engine& engine) {
   return sources;
 }
 
-// The store's checkpoints run between scenes, never inside a frame.
-class CheckpointOnSceneLoad : public EngineService {
+// The store in the frame: its writer's log lines reach the debug log once a
+// frame, and a checkpoint is asked for whenever a scene has loaded.
+class StoreService : public EngineService {
  public:
-  explicit CheckpointOnSceneLoad(PreferenceStore& store) : store_(store) {}
+  explicit StoreService(PreferenceStore& store) : store_(store) {}
+  void LateUpdate() override { store_.Poll(); }
   void OnSceneLoaded() override { store_.Checkpoint(); }
 
  private:
@@ -69,7 +71,13 @@ Session::Session(Options options) : options_(std::move(options)) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_Init(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 
-  const std::string path = options_.prefs.empty() ? PreferenceStore::DefaultPath() : options_.prefs;
+  std::string path = options_.prefs.empty() ? PreferenceStore::DefaultPath() : options_.prefs;
+  if (!options_.prefs.empty() && PreferenceStore::Probe(path) == PreferenceStore::Kind::kForeign) {
+    // A file named on the command line that is not a store of ours is the
+    // player's own: it is refused, and not touched at all.
+    Fail("gridblast: --prefs: " + path + " is not a Gridblast preference store; name a new file or one the game made");
+    path.clear();
+  }
   store_ = path.empty() ? std::make_unique<PreferenceStore>() : std::make_unique<PreferenceStore>(path);
   PlayerPrefs::Use(store_.get());
   engine_ = std::make_unique<Engine>();
@@ -84,8 +92,8 @@ Session::Session(Options options) : options_(std::move(options)) {
   ui_ = std::make_unique<UiSystem>();
   input_ = std::make_unique<Input>();
   audio_ = std::make_unique<AudioSystem>(options_.headless);
-  checkpoints_ = std::make_unique<CheckpointOnSceneLoad>(*store_);
-  engine_->SetService(ServiceSlot::kStore, checkpoints_.get());
+  storeService_ = std::make_unique<StoreService>(*store_);
+  engine_->SetService(ServiceSlot::kStore, storeService_.get());
   Locale::SetOverride(options_.lang);
   // Headless runs repeat exactly; a played game draws new numbers each time.
   Random::InitState(options_.seed.value_or(
@@ -95,7 +103,7 @@ Session::Session(Options options) : options_(std::move(options)) {
 Session::~Session() {
   // The scene ends first, while the services its objects talk to still exist.
   engine_.reset();
-  checkpoints_.reset();
+  storeService_.reset();
   audio_.reset();
   input_.reset();
   ui_.reset();
@@ -110,6 +118,7 @@ void Session::Fail(std::string message) {
 }
 
 bool Session::Start() {
+  if (failed()) return false;
   if (!renderer_->ok()) {
     Fail("gridblast: " + renderer_->error());
     return false;
@@ -285,6 +294,7 @@ int Session::Run() {
 }
 
 Json Session::Dump() const {
+  store_->Poll();
   const GameClock& clock = engine_->clock();
   Json log = Json::array();
   for (const std::string& line : Debug::lines()) log.push_back(line);

@@ -73,7 +73,7 @@ class Session {
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<AudioSystem> audio_;
-  std::unique_ptr<EngineService> checkpoints_;
+  std::unique_ptr<EngineService> storeService_;
   std::optional<Script> script_;
   size_t nextCommand_ = 0;
   bool paused_ = false;

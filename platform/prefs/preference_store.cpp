@@ -1,9 +1,15 @@
 #include "platform/prefs/preference_store.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
+#include <utility>
 
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
@@ -32,6 +38,12 @@ constexpr const char* kUpsert =
 
 constexpr int kTypeInt = 0;
 constexpr int kTypeFloat = 1;
+
+// The log is checkpointed once it holds this many pages (about 400 KB), so
+// a damaged log can take little with it.
+constexpr int kCheckpointFrames = 100;
+// How soon the writer tries again after the disk refused a write.
+constexpr auto kRetry = std::chrono::milliseconds(250);
 
 bool Exists(const std::string& path) {
   std::error_code ec;
@@ -70,17 +82,64 @@ bool QueryOne(sqlite3* db, const char* sql, std::string* text, int64_t* number, 
   return row;
 }
 
+// The bytes of a file of at most 64 MB; false when there is none.
+bool ReadSmallFile(const std::string& path, std::string& bytes) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) > (64u << 20)) return false;
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  return static_cast<bool>(in) || in.eof();
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A path as the path of a file: URI, with the characters a URI gives meaning escaped.
+std::string UriPath(const std::string& path) {
+  std::string out;
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+int CountFrames(void* self, sqlite3*, const char*, int frames) {
+  *static_cast<int*>(self) = frames;
+  return SQLITE_OK;
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore() = default;
 
-PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) { Open(); }
+PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
+  Open();
+  if (db_) writer_ = std::thread([this] { Run(); });
+}
 
 PreferenceStore::~PreferenceStore() {
-  if (!db_) return;
-  Flush();
-  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (writer_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
+  }
   Close();
+  if (pendingCount_ > 0) {
+    Say("Preferences: " + std::to_string(pendingCount_) + " change(s) could not be written to " + path_ +
+        " before the game closed and are lost");
+  }
+  Poll();
 }
 
 std::string PreferenceStore::DefaultPath() {
@@ -89,6 +148,35 @@ std::string PreferenceStore::DefaultPath() {
   std::string path = std::string(dir) + "prefs.db";
   SDL_free(dir);
   return path;
+}
+
+PreferenceStore::Kind PreferenceStore::Probe(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return Kind::kMissing;
+  if (!std::filesystem::is_regular_file(path, ec)) return Kind::kForeign;
+  if (std::filesystem::file_size(path, ec) == 0 && !ec) return Kind::kEmpty;
+  // An SQLite file starts with its magic; ours carries our id at byte 68.
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[72] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  if (in.gcount() < static_cast<std::streamsize>(sizeof header)) return Kind::kForeign;
+  if (std::memcmp(header, "SQLite format 3", 16) != 0) return Kind::kForeign;
+  const uint32_t id = (uint32_t{header[68]} << 24) | (uint32_t{header[69]} << 16) | (uint32_t{header[70]} << 8) | header[71];
+  return id == static_cast<uint32_t>(kApplicationId) ? Kind::kStore : Kind::kForeign;
+}
+
+void PreferenceStore::Say(std::string line) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  lines_.push_back(std::move(line));
+}
+
+void PreferenceStore::Poll() {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines.swap(lines_);
+  }
+  for (const std::string& line : lines) Debug::Log(line);
 }
 
 // ---- Opening -------------------------------------------------------------------------
@@ -121,12 +209,32 @@ PreferenceStore::Fault PreferenceStore::Exec(const char* sql, std::string& reaso
 
 void PreferenceStore::Open() {
   if (path_.empty()) return;
+  // Opening a file with a log rebuilds the log's index; should the file turn
+  // out unreadable, the index is put back as the player had it.
+  std::string indexBefore;
+  const bool hadIndex = ReadSmallFile(path_ + "-shm", indexBefore);
   std::string reason;
-  Fault fault = TryOpen(reason);
-  if (fault == Fault::kNone) return;
+  bool created = false;
+  Fault fault = TryOpen(false, &entries_, reason, &created);
+  if (fault == Fault::kNone) {
+    opened_ = created ? Opened::kCreated : Opened::kFile;
+    mirror_ = entries_;
+    return;
+  }
   Close();
   if (fault == Fault::kTransient) {
-    Debug::Log("Preferences: cannot open " + path_ + " (" + reason + "); this run keeps its changes in memory");
+    // A store that may be read but not written still shows the player's values.
+    std::map<std::string, Value> loaded;
+    std::string why;
+    const bool readable = Exists(path_) && TryOpen(true, &loaded, why) == Fault::kNone;
+    Close();
+    if (readable) {
+      entries_ = std::move(loaded);
+      opened_ = Opened::kReadOnly;
+      Say("Preferences: " + path_ + " cannot be written (" + reason + "); the game shows what it holds and saves nothing this run");
+      return;
+    }
+    Say("Preferences: cannot open " + path_ + " (" + reason + "); this run keeps its changes in memory");
     opened_ = Opened::kMemory;
     return;
   }
@@ -134,30 +242,57 @@ void PreferenceStore::Open() {
     opened_ = Opened::kMemory;
     return;
   }
+  if (hadIndex) WriteWholeFile(movedTo() + "-shm", indexBefore);
   entries_.clear();
-  fault = TryOpen(reason);
+  fault = TryOpen(false, &entries_, reason);
   if (fault == Fault::kNone) {
     opened_ = Opened::kRecovered;
+    mirror_ = entries_;
     return;
   }
   Close();
-  Debug::Log("Preferences: cannot start a fresh store at " + path_ + " (" + reason + "); this run keeps its changes in memory");
+  Say("Preferences: cannot start a fresh store at " + path_ + " (" + reason + "); this run keeps its changes in memory");
   opened_ = Opened::kMemory;
 }
 
-PreferenceStore::Fault PreferenceStore::TryOpen(std::string& reason) {
-  const int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+PreferenceStore::Fault PreferenceStore::TryOpen(bool readOnly, std::map<std::string, Value>* loadInto,
+                                                std::string& reason, bool* created) {
+  int code = SQLITE_OK;
+  if (readOnly) {
+    // Read only, and should the log's index be out of reach, the file as it
+    // stands (a game that closed cleanly left everything in it).
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+      Close();
+      code = sqlite3_open_v2(("file:" + UriPath(path_) + mode).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+      if (code == SQLITE_OK && sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) break;
+      if (code == SQLITE_OK) code = sqlite3_extended_errcode(db_);
+    }
+  } else {
+    code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  }
   if (code != SQLITE_OK) return Classify(db_ ? sqlite3_extended_errcode(db_) : code, reason);
+  if (!readOnly && sqlite3_db_readonly(db_, "main") == 1) {
+    reason = "the file or its folder is read-only";
+    return Fault::kTransient;
+  }
+  // Closing must not fold the log into a file that turns out to be damaged:
+  // such a file, its log and its index are moved aside as the player had them.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 20);
   // Every check reads; only a file that passed them all is written to (even
-  // switching to the write-ahead log rewrites the header), so a file that is
-  // not a readable store is moved aside exactly as the player had it.
-  if (Fault f = Validate(reason); f != Fault::kNone) return f;
-  if (Fault f = Load(reason); f != Fault::kNone) return f;
+  // switching to the write-ahead log rewrites the header).
+  bool fresh = false;
+  if (Fault f = Validate(readOnly, fresh, reason); f != Fault::kNone) return f;
+  if (created) *created = fresh;
+  std::map<std::string, Value> discard;
+  if (Fault f = Load(loadInto ? *loadInto : discard, reason); f != Fault::kNone) return f;
+  if (readOnly) return Fault::kNone;
   if (Fault f = Setup(reason); f != Fault::kNone) return f;
   const int prepared = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
   if (prepared != SQLITE_OK) return Classify(prepared, reason);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  sqlite3_wal_hook(db_, CountFrames, &walFrames_);
   return Fault::kNone;
 }
 
@@ -166,11 +301,11 @@ PreferenceStore::Fault PreferenceStore::Setup(std::string& reason) {
   int code = SQLITE_OK;
   if (!QueryOne(db_, "PRAGMA journal_mode = WAL", &mode, nullptr, code)) return Classify(code, reason);
   if (Fault f = Exec("PRAGMA synchronous = NORMAL", reason); f != Fault::kNone) return f;
-  // Checkpoints stall for milliseconds: the game runs them between scenes.
+  // The writer checkpoints when it sees fit, never inside a commit.
   return Exec("PRAGMA wal_autocheckpoint = 0", reason);
 }
 
-PreferenceStore::Fault PreferenceStore::Validate(std::string& reason) {
+PreferenceStore::Fault PreferenceStore::Validate(bool readOnly, bool& created, std::string& reason) {
   int code = SQLITE_OK;
   std::string check;
   if (!QueryOne(db_, "PRAGMA quick_check", &check, nullptr, code)) return Classify(code, reason);
@@ -195,11 +330,15 @@ PreferenceStore::Fault PreferenceStore::Validate(std::string& reason) {
   if (!QueryOne(db_, "SELECT count(*) FROM sqlite_master", nullptr, &objects, code)) return Classify(code, reason);
 
   if (objects == 0 && applicationId == 0 && format == 0) {
+    if (readOnly) {
+      reason = "the file holds no store yet and cannot be written";
+      return Fault::kTransient;
+    }
     if (Fault f = Exec(kCreateSchema, reason); f != Fault::kNone) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       return f;
     }
-    opened_ = Opened::kCreated;
+    created = true;
     return Fault::kNone;
   }
   if (applicationId != kApplicationId) {
@@ -224,11 +363,10 @@ PreferenceStore::Fault PreferenceStore::Validate(std::string& reason) {
     reason = columns.empty() ? "it holds no prefs table" : "its prefs table has the columns " + columns;
     return Fault::kUnreadable;
   }
-  opened_ = Opened::kFile;
   return Fault::kNone;
 }
 
-PreferenceStore::Fault PreferenceStore::Load(std::string& reason) {
+PreferenceStore::Fault PreferenceStore::Load(std::map<std::string, Value>& into, std::string& reason) {
   sqlite3_stmt* stmt = nullptr;
   int code = sqlite3_prepare_v2(db_, "SELECT key, type, ivalue, fvalue FROM prefs", -1, &stmt, nullptr);
   if (code != SQLITE_OK) return Classify(code, reason);
@@ -263,7 +401,7 @@ PreferenceStore::Fault PreferenceStore::Load(std::string& reason) {
   sqlite3_finalize(stmt);
   if (fault != Fault::kNone) return fault;
   if (code != SQLITE_DONE) return Classify(code, reason);
-  for (auto& [key, value] : loaded) entries_[key] = value;
+  for (auto& [key, value] : loaded) into[key] = value;
   return Fault::kNone;
 }
 
@@ -284,13 +422,16 @@ bool PreferenceStore::MoveAside(const std::string& reason) {
     }
   }
   if (ec) {
-    Debug::Log("Preferences: " + path_ + " is not a readable store (" + reason + ") and could not be moved aside (" +
-               ec.message() + "); it is left untouched and this run keeps its changes in memory");
+    Say("Preferences: " + path_ + " is not a readable store (" + reason + ") and could not be moved aside (" +
+        ec.message() + "); it is left untouched and this run keeps its changes in memory");
     return false;
   }
-  movedTo_ = target;
-  Debug::Log("Preferences: " + path_ + " is not a readable store (" + reason + "); moved it to " + target +
-             " and started a fresh store");
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    movedTo_ = target;
+  }
+  Say("Preferences: " + path_ + " is not a readable store (" + reason + "); moved it to " + target +
+      " and started a fresh store");
   return true;
 }
 
@@ -301,7 +442,7 @@ void PreferenceStore::Close() {
   db_ = nullptr;
 }
 
-// ---- Reading and writing -----------------------------------------------------------------
+// ---- Reading and writing (main thread) -------------------------------------------------------
 
 bool PreferenceStore::HasKey(const std::string& key) const { return entries_.count(key) != 0; }
 
@@ -319,39 +460,124 @@ void PreferenceStore::SetInt(const std::string& key, int value) {
   Value v;
   v.type = Value::Type::kInt;
   v.intValue = value;
-  Write(key, v);
+  entries_[key] = v;
+  Queue({false, key, v});
 }
 
 bool PreferenceStore::SetFloat(const std::string& key, float value) {
   if (std::isnan(value)) {
-    Debug::Log("Preferences: refused to store a float that is not a number under \"" + key + "\"");
+    Say("Preferences: refused to store a float that is not a number under \"" + key + "\"");
+    Poll();
     return false;
   }
   Value v;
   v.type = Value::Type::kFloat;
   v.floatValue = value;
-  Write(key, v);
+  entries_[key] = v;
+  Queue({false, key, v});
   return true;
 }
 
 void PreferenceStore::DeleteAll() {
   entries_.clear();
-  pending_.clear();
-  if (path_.empty()) return;
-  pendingErase_ = true;
-  Flush();
+  Queue({true, {}, {}});
 }
 
-void PreferenceStore::Write(const std::string& key, const Value& value) {
-  entries_[key] = value;
-  if (path_.empty()) return;  // a memory store has nothing to keep in step
-  pending_[key] = value;
-  Flush();
+void PreferenceStore::Queue(Op op) {
+  if (!writer_.joinable()) return;  // memory and read-only stores keep nothing
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(op));
+    ++made_;
+  }
+  wake_.notify_one();
 }
 
-void PreferenceStore::Flush() {
-  if (!db_ || (pending_.empty() && !pendingErase_)) return;
-  std::string reason;
+void PreferenceStore::Checkpoint() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    checkpointWanted_ = true;
+  }
+  wake_.notify_one();
+}
+
+void PreferenceStore::WaitForWrites() {
+  if (writer_.joinable()) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const uint64_t target = made_;
+    settled_.wait(lock, [&] { return tried_ >= target; });
+  }
+  Poll();
+}
+
+uint64_t PreferenceStore::writesMade() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return made_;
+}
+
+uint64_t PreferenceStore::committedWrites() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return committed_;
+}
+
+size_t PreferenceStore::pendingWrites() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pendingCount_;
+}
+
+// ---- The writer thread -------------------------------------------------------------------------
+
+void PreferenceStore::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (queue_.empty() && !checkpointWanted_ && !stopping_) {
+      if (pendingCount_ > 0) {
+        wake_.wait_for(lock, kRetry);  // the disk may take them now
+      } else {
+        wake_.wait(lock);
+      }
+    }
+    std::vector<Op> ops;
+    ops.swap(queue_);
+    const uint64_t upTo = made_;
+    const bool checkpoint = std::exchange(checkpointWanted_, false);
+    const bool stop = stopping_;
+    lock.unlock();
+
+    for (Op& op : ops) {
+      if (op.erase) {
+        pending_.clear();
+        pendingErase_ = true;
+        mirror_.clear();
+      } else {
+        pending_[op.key] = op.value;
+        mirror_[op.key] = op.value;
+      }
+    }
+    bool written = true;
+    if (db_ && (!pending_.empty() || pendingErase_)) {
+      std::string reason;
+      const Fault fault = Commit(reason);
+      written = fault == Fault::kNone;
+      if (fault == Fault::kUnreadable) Recover(reason);
+      if (db_ && pending_.empty() && !pendingErase_) written = true;
+    }
+    if (db_ && written && (checkpoint || walFrames_ > kCheckpointFrames)) CheckpointNow(SQLITE_CHECKPOINT_PASSIVE);
+
+    lock.lock();
+    tried_ = upTo;
+    if (written) committed_ = upTo;
+    pendingCount_ = pending_.size() + (pendingErase_ ? 1 : 0);
+    settled_.notify_all();
+    if (stop && queue_.empty()) break;
+  }
+  lock.unlock();
+  // Closing: what the log holds goes into the file, and the log is emptied.
+  if (db_ && pending_.empty() && !pendingErase_) CheckpointNow(SQLITE_CHECKPOINT_TRUNCATE);
+}
+
+PreferenceStore::Fault PreferenceStore::Commit(std::string& reason) {
   Fault fault = Exec("BEGIN IMMEDIATE", reason);
   if (fault == Fault::kNone && pendingErase_) fault = Exec("DELETE FROM prefs", reason);
   for (const auto& [key, value] : pending_) {
@@ -375,40 +601,39 @@ void PreferenceStore::Flush() {
   if (fault == Fault::kNone) {
     pending_.clear();
     pendingErase_ = false;
-    if (reportedWriteFault_) Debug::Log("Preferences: writes reach " + path_ + " again");
+    if (reportedWriteFault_) Say("Preferences: writes reach " + path_ + " again");
     reportedWriteFault_ = false;
-    return;
+    return Fault::kNone;
   }
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  if (fault == Fault::kTransient) {
-    if (!reportedWriteFault_) {
-      Debug::Log("Preferences: cannot write to " + path_ + " (" + reason +
-                 "); the changes stay in memory and go out with the next write that succeeds");
-    }
+  if (fault == Fault::kTransient && !reportedWriteFault_) {
+    Say("Preferences: cannot write to " + path_ + " (" + reason +
+        "); the changes stay in memory and are written as soon as the disk takes them");
     reportedWriteFault_ = true;
-    return;
   }
-  // The file went bad under the game. Memory holds everything: move the file
-  // aside and write it all to a fresh store (once; a fresh store that fails
-  // the same way leaves the run in memory).
-  Close();
-  if (recovering_) return;
-  if (!MoveAside(reason)) return;
-  std::string problem;
-  if (TryOpen(problem) != Fault::kNone) {
-    Close();
-    Debug::Log("Preferences: cannot start a fresh store at " + path_ + " (" + problem + "); this run keeps its changes in memory");
-    return;
-  }
-  pending_ = entries_;
-  pendingErase_ = false;
-  recovering_ = true;
-  Flush();
-  recovering_ = false;
+  return fault;
 }
 
-void PreferenceStore::Checkpoint() {
-  if (db_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+void PreferenceStore::Recover(const std::string& reason) {
+  // The file went bad under the game. The writer knows everything the file
+  // should hold: move the file aside and write it all to a fresh store, once;
+  // a fresh store that fails the same way leaves the run in memory.
+  Close();
+  if (!MoveAside(reason)) return;
+  std::string problem;
+  if (TryOpen(false, nullptr, problem) != Fault::kNone) {
+    Close();
+    Say("Preferences: cannot start a fresh store at " + path_ + " (" + problem + "); this run keeps its changes in memory");
+    return;
+  }
+  pending_ = mirror_;
+  pendingErase_ = false;
+  if (Commit(problem) != Fault::kNone) Close();
+}
+
+void PreferenceStore::CheckpointNow(int mode) {
+  int log = 0, done = 0;
+  if (sqlite3_wal_checkpoint_v2(db_, nullptr, mode, &log, &done) == SQLITE_OK && done >= log) walFrames_ = 0;
 }
 
 // ---- PlayerPrefs -------------------------------------------------------------------------

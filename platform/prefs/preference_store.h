@@ -2,23 +2,37 @@
 // The persistent preference store: string keys to 32-bit integers and floats.
 //
 // Promises:
-// - Every key is held in memory; reads never touch the disk.
-// - A write is durable across an app crash when the call returns (SQLite in
-//   WAL mode, one transaction per write, synchronous NORMAL); there is no flush.
+// - Every key is held in memory; reads never touch the disk, and a write is
+//   seen by every later read at once.
+// - Writes never wait on the disk: a writer thread of the store commits them
+//   (SQLite in WAL mode, one transaction per batch, synchronous NORMAL), in
+//   the order they were made. committedWrites() counts those that are
+//   durable across an app crash; a crash can lose only the last
+//   milliseconds' writes, never reorder or half-apply them.
 // - A file that is not a readable store is moved aside, with its -wal and -shm
-//   files, under a name with a timestamp; one log line names both places, and a
-//   fresh store starts. What the player had is never overwritten.
-// - A transient fault (disk full, I/O error, busy, read-only) moves nothing:
-//   the game goes on from memory, and the failed write goes out with the next
-//   write that succeeds. A file that cannot be opened at all leaves this run in
-//   memory; the next start opens it again.
-// - Automatic checkpoints are off; Checkpoint() runs at points of the game's
-//   choosing (scene load, going to the background, exit).
+//   files exactly as the player had them, under a name with a timestamp; one
+//   log line names both places, and a fresh store starts.
+// - A transient fault (disk full, I/O error, busy) moves nothing: the game
+//   goes on from memory, and the writer tries the waiting writes again until
+//   the disk takes them. Writes still waiting when the game closes are
+//   counted in the log.
+// - A store that may not be written (a read-only file or folder) is read, so
+//   the player's values show; the log says that nothing will be saved.
+// - Checkpoints run on the writer thread, when the log passes a size and when
+//   the game asks (between scenes, going to the background), so the log stays
+//   small and no frame waits for one.
 // - Keys and values travel only as bound parameters.
+//
+// Log lines of the writer thread are handed to the debug log by Poll(), on
+// the main thread.
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -39,8 +53,13 @@ class PreferenceStore {
     kFile,       // an existing store was read
     kCreated,    // a new store file was made
     kRecovered,  // an unreadable file was moved aside and a fresh store made
+    kReadOnly,   // an existing store was read; nothing can be written to it
     kMemory,     // no file this run (in-memory store, or the file could not be opened)
   };
+
+  // What a file given by the player holds, looked at without opening it.
+  enum class Kind { kMissing, kEmpty, kStore, kForeign };
+  static Kind Probe(const std::string& path);
 
   // A store that lives only in memory.
   PreferenceStore();
@@ -59,15 +78,27 @@ class PreferenceStore {
   // A value that is not a number is refused (false): the store could not give it back.
   bool SetFloat(const std::string& key, float value);
   void DeleteAll();
-  // Moves what the write-ahead log holds into the main file.
+  // Asks the writer for a checkpoint (and for another try of waiting writes).
   void Checkpoint();
+  // Hands the writer's log lines to the debug log (main thread, once a frame).
+  void Poll();
+  // Blocks until the writer has tried every write made so far (tests, tools).
+  void WaitForWrites();
 
   const std::map<std::string, Value>& entries() const { return entries_; }
   Opened opened() const { return opened_; }
   const std::string& path() const { return path_; }
-  const std::string& movedTo() const { return movedTo_; }
-  bool onDisk() const { return db_ != nullptr; }
-  size_t pendingWrites() const { return pending_.size() + (pendingErase_ ? 1 : 0); }
+  std::string movedTo() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return movedTo_;
+  }
+  bool onDisk() const { return opened_ != Opened::kMemory; }
+  // Writes made so far and writes committed to the file (in order: the first
+  // committedWrites() of them are durable).
+  uint64_t writesMade() const;
+  uint64_t committedWrites() const;
+  // Keys (and an erase) the writer holds but could not write yet.
+  size_t pendingWrites() const;
 
   // The default file: prefs.db in the user's data folder (SDL_GetPrefPath), or
   // "" when there is none.
@@ -75,28 +106,58 @@ class PreferenceStore {
 
  private:
   enum class Fault { kNone, kTransient, kUnreadable };
+  struct Op {
+    bool erase = false;
+    std::string key;
+    Value value;
+  };
+
+  // Opening (main thread, in the constructor).
   void Open();
-  Fault TryOpen(std::string& reason);
+  Fault TryOpen(bool readOnly, std::map<std::string, Value>* loadInto, std::string& reason, bool* created = nullptr);
   Fault Setup(std::string& reason);
-  Fault Validate(std::string& reason);
-  Fault Load(std::string& reason);
+  Fault Validate(bool readOnly, bool& created, std::string& reason);
+  Fault Load(std::map<std::string, Value>& into, std::string& reason);
   bool MoveAside(const std::string& reason);
   void Close();
-  void Write(const std::string& key, const Value& value);
-  void Flush();
+
+  // The writer thread.
+  void Run();
+  void Queue(Op op);
+  Fault Commit(std::string& reason);
+  void Recover(const std::string& reason);
+  void CheckpointNow(int mode);
   Fault Exec(const char* sql, std::string& reason);
   Fault Classify(int code, std::string& reason) const;
+  void Say(std::string line);  // from any thread, under the lock or not
 
   std::string path_;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  std::map<std::string, Value> entries_;
-  std::map<std::string, Value> pending_;  // written to memory, not yet to disk
-  bool pendingErase_ = false;
-  bool reportedWriteFault_ = false;
-  bool recovering_ = false;
+  std::map<std::string, Value> entries_;  // main thread
   Opened opened_ = Opened::kMemory;
   std::string movedTo_;
+
+  // Only the writer thread touches these once it runs.
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  std::map<std::string, Value> pending_;  // merged writes not yet committed
+  bool pendingErase_ = false;
+  std::map<std::string, Value> mirror_;  // everything the file should hold
+  bool reportedWriteFault_ = false;
+  int walFrames_ = 0;
+
+  // Shared between the threads, under mutex_.
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable settled_;
+  std::vector<Op> queue_;
+  std::vector<std::string> lines_;
+  uint64_t made_ = 0;
+  uint64_t committed_ = 0;
+  uint64_t tried_ = 0;
+  size_t pendingCount_ = 0;
+  bool checkpointWanted_ = false;
+  bool stopping_ = false;
+  std::thread writer_;
 };
 
 // The game's spelling of the store: the store of the run, or a memory store

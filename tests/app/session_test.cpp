@@ -1,6 +1,9 @@
 // A whole run as the binary makes it: a scene, a script, the dump.
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "app/session.h"
 #include "platform/core/field_json.h"
@@ -69,6 +72,50 @@ TEST(Session, ScriptFaultsAtRunTimeNameTheLine) {
     EXPECT_NE(run.code, 0);
     EXPECT_EQ(run.error, test.error);
   }
+}
+
+TEST(Session, APrefsFileThatIsNoStoreIsRefusedAndLeftAsItWas) {
+  Debug::SetEcho(false);
+  TempDir dir;
+  WriteBytes(dir.File("notes.txt"), "my notes\n");
+  Options options;
+  options.headless = true;
+  options.scene = "Demo";
+  options.prefs = dir.File("notes.txt");
+  options.seconds = 0.1;
+  Session session(options);
+  EXPECT_NE(session.Run(), 0);
+  EXPECT_EQ(session.error(), "gridblast: --prefs: " + dir.File("notes.txt") +
+                                 " is not a Gridblast preference store; name a new file or one the game made");
+  EXPECT_EQ(ReadBytes(dir.File("notes.txt")), "my notes\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "nothing beside it either";
+}
+
+TEST(Session, TheStoresOwnLinesReachTheDumpsLog) {
+  Debug::SetEcho(false);
+  TempDir dir;
+  {
+    PreferenceStore store(dir.File("prefs.db"));
+    store.SetInt("coin", 3);
+  }
+  // A store of ours in a format this game does not read: moved aside at start.
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.File("prefs.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA user_version = 9;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  Options options;
+  options.headless = true;
+  options.scene = "Demo";
+  options.prefs = dir.File("prefs.db");
+  options.seconds = 0.1;
+  Session session(options);
+  ASSERT_EQ(session.Run(), 0) << session.error();
+  const Json dump = session.Dump();
+  bool said = false;
+  for (const Json& line : dump["log"]) said |= line.get<std::string>().find("moved it to") != std::string::npos;
+  EXPECT_TRUE(said) << dump["log"].dump();
 }
 
 }  // namespace

@@ -21,11 +21,16 @@ namespace {
 
 using State = std::map<std::string, PreferenceStore::Value>;
 
+struct Counts {
+  long made = 0;
+  long acknowledged = 0;
+};
+
 // Runs the writer for about `millis` ms after its first write, kills it, and
-// returns the number of writes it acknowledged.
-int RunAndKill(const std::string& path, unsigned seed, int millis) {
+// returns the writes it made and those it saw committed.
+Counts RunAndKill(const std::string& path, unsigned seed, int millis) {
   int out[2];
-  if (pipe(out) != 0) return -1;
+  if (pipe(out) != 0) return {-1, -1};
   const pid_t child = fork();
   if (child == 0) {
     dup2(out[1], STDOUT_FILENO);
@@ -37,18 +42,22 @@ int RunAndKill(const std::string& path, unsigned seed, int millis) {
   }
   close(out[1]);
   fcntl(out[0], F_SETFL, O_NONBLOCK);
-  int acks = 0;
+  Counts counts;
   char buffer[4096];
+  auto count = [&](ssize_t got) {
+    for (ssize_t i = 0; i < got; ++i) {
+      counts.made += buffer[i] == 'w';
+      counts.acknowledged += buffer[i] == 'a';
+    }
+  };
   auto drain = [&] {
     ssize_t got;
-    while ((got = read(out[0], buffer, sizeof buffer)) > 0) {
-      for (ssize_t i = 0; i < got; ++i) acks += buffer[i] == '\n';
-    }
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0) count(got);
   };
   // The window starts at the first write, however long the writer takes to
   // start on a busy machine.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (acks == 0 && std::chrono::steady_clock::now() < giveUp) {
+  while (counts.acknowledged == 0 && std::chrono::steady_clock::now() < giveUp) {
     drain();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
@@ -62,11 +71,9 @@ int RunAndKill(const std::string& path, unsigned seed, int millis) {
   waitpid(child, &status, 0);
   fcntl(out[0], F_SETFL, 0);
   ssize_t got;
-  while ((got = read(out[0], buffer, sizeof buffer)) > 0) {
-    for (ssize_t i = 0; i < got; ++i) acks += buffer[i] == '\n';
-  }
+  while ((got = read(out[0], buffer, sizeof buffer)) > 0) count(got);
   close(out[0]);
-  return acks;
+  return counts;
 }
 
 size_t Differences(const State& a, const State& b) {
@@ -90,23 +97,25 @@ TEST(KillTrials, EveryAcknowledgedWriteSurvivesSigkill) {
   State before;  // what the store held when the trial began
   for (int trial = 0; trial < kTrials; ++trial) {
     const unsigned seed = 1000u + static_cast<unsigned>(trial);
-    const int acks = RunAndKill(path, seed, 5 + static_cast<int>(timing() % 60));
-    ASSERT_GE(acks, 0);
-    acknowledged += acks;
+    const Counts counts = RunAndKill(path, seed, 5 + static_cast<int>(timing() % 60));
+    ASSERT_GE(counts.acknowledged, 0);
+    acknowledged += counts.acknowledged;
 
-    // The state after every acknowledged write; the write in flight may have landed too.
-    KillOps ops(seed);
-    State acked = before;
-    for (int i = 0; i < acks; ++i) KillOps::Apply(ops.Next(), acked);
-    State inFlight = acked;
-    KillOps::Apply(ops.Next(), inFlight);
-
+    // The file must hold the writes in order up to some point: every
+    // acknowledged one, and perhaps some made after it that landed too.
     PreferenceStore store(path);
     ASSERT_NE(store.opened(), PreferenceStore::Opened::kRecovered) << "trial " << trial << ": the file was unreadable";
     const State& stored = store.entries();
-    if (Differences(stored, acked) != 0 && Differences(stored, inFlight) != 0) {
-      losses += std::min(Differences(stored, acked), Differences(stored, inFlight));
+    KillOps ops(seed);
+    State state = before;
+    long n = 0;
+    for (; n < counts.acknowledged; ++n) KillOps::Apply(ops.Next(), state);
+    size_t closest = Differences(stored, state);
+    for (; closest != 0 && n < counts.made + 1; ++n) {
+      KillOps::Apply(ops.Next(), state);
+      closest = std::min(closest, Differences(stored, state));
     }
+    losses += closest;
     before = stored;
   }
   std::printf("kill trials: %d, acknowledged writes: %ld, losses: %zu\n", kTrials, acknowledged, losses);

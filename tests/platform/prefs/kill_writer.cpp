@@ -1,5 +1,7 @@
-// Writes to a store without end and reports each write on stdout once the
-// call has returned: "ack\n". The kill trials stop it with SIGKILL.
+// Writes to a store without end, the way a game does (a write, a little
+// play, another write), and reports on stdout: "w" for every write made and
+// "a" for every write the store has committed. The kill trials stop it with
+// SIGKILL.
 
 #include <unistd.h>
 
@@ -13,8 +15,13 @@ int main(int argc, char** argv) {
   gb::Debug::SetEcho(false);
   gb::PreferenceStore store(argv[1]);
   gb::testing::KillOps ops(static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
+  uint64_t acked = 0;
   for (;;) {
     gb::testing::KillOps::Apply(ops.Next(), store);
-    if (write(STDOUT_FILENO, "ack\n", 4) != 4) return 1;
+    if (write(STDOUT_FILENO, "w", 1) != 1) return 1;
+    for (const uint64_t committed = store.committedWrites(); acked < committed; ++acked) {
+      if (write(STDOUT_FILENO, "a", 1) != 1) return 1;
+    }
+    usleep(50);
   }
 }

@@ -1,11 +1,19 @@
 // The preference store's contract, recovery of unreadable files, and
 // transient faults that must not lose a write.
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <functional>
 
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
@@ -122,6 +130,7 @@ TEST_F(StoreTest, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
     Debug::ClearLines();
     {
       PreferenceStore store(file);
+      store.Poll();
       ASSERT_EQ(store.opened(), PreferenceStore::Opened::kRecovered);
       EXPECT_TRUE(store.entries().empty());
       EXPECT_TRUE(ReadBytes(store.movedTo()) == before) << "what the player had is kept, byte for byte";
@@ -148,6 +157,7 @@ TEST_F(StoreTest, AnEmptyFileIsAFreshStoreAndNothingIsMoved) {
 TEST_F(StoreTest, ABusyFileKeepsWritesInMemoryUntilAWriteSucceeds) {
   PreferenceStore store(path);
   store.SetInt("coin", 1);
+  store.WaitForWrites();
 
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
@@ -157,6 +167,7 @@ TEST_F(StoreTest, ABusyFileKeepsWritesInMemoryUntilAWriteSucceeds) {
   store.DeleteAll();
   store.SetInt("coin", 3);
   EXPECT_EQ(store.GetInt("coin"), 3) << "the game goes on from memory";
+  store.WaitForWrites();
   EXPECT_EQ(store.pendingWrites(), 2u) << "the erase and the last coin";
   ASSERT_EQ(Debug::lines().size(), 1u) << "one line for the fault, not one per write";
   EXPECT_NE(Debug::lines()[0].find("cannot write to " + path), std::string::npos) << Debug::lines()[0];
@@ -165,6 +176,7 @@ TEST_F(StoreTest, ABusyFileKeepsWritesInMemoryUntilAWriteSucceeds) {
   ASSERT_EQ(sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(other);
   store.SetInt("gems", 4);
+  store.WaitForWrites();
   EXPECT_EQ(store.pendingWrites(), 0u);
   {
     PreferenceStore reader(path);
@@ -186,6 +198,154 @@ TEST_F(StoreTest, AFileThatCannotBeOpenedLeavesTheRunInMemory) {
   size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 1u);
+}
+
+// A store whose log still holds changes the main file has not taken (the
+// game was killed): its user_version, in the log only, says a newer format.
+void MakeHotStoreOfANewerFormat(const std::string& path) {
+  MakeStore(path);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0; UPDATE prefs SET ivalue = ivalue + 1; PRAGMA user_version = 7;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
+TEST_F(StoreTest, ADamagedStoreWithAHotLogIsMovedAsideWithItsLogAndIndexExactlyAsTheyWere) {
+  MakeHotStoreOfANewerFormat(path);
+  ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u) << "the log must be hot for this case";
+  const std::string db = ReadBytes(path), wal = ReadBytes(path + "-wal"), shm = ReadBytes(path + "-shm");
+  std::string movedTo;
+  {
+    PreferenceStore store(path);
+    ASSERT_EQ(store.opened(), PreferenceStore::Opened::kRecovered);
+    movedTo = store.movedTo();
+  }
+  EXPECT_TRUE(ReadBytes(movedTo) == db);
+  EXPECT_TRUE(ReadBytes(movedTo + "-wal") == wal) << "the log was not folded into the file nor deleted";
+  EXPECT_TRUE(ReadBytes(movedTo + "-shm") == shm);
+}
+
+TEST_F(StoreTest, WritesTheDiskRefusedGoOutByThemselvesOnceItTakesThemAgain) {
+  PreferenceStore store(path);
+  store.SetInt("coin", 1);
+  store.WaitForWrites();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  store.SetFloat("volume", 0.25f);  // set while the disk refuses, and never again
+  store.WaitForWrites();
+  EXPECT_EQ(store.pendingWrites(), 1u);
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  // No further write: the writer tries again on its own.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (store.pendingWrites() > 0 && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(store.pendingWrites(), 0u);
+  EXPECT_EQ(store.committedWrites(), store.writesMade());
+  sqlite3* reader = nullptr;  // the file holds it now, while the game still runs
+  ASSERT_EQ(sqlite3_open(path.c_str(), &reader), SQLITE_OK);
+  double volume = -1;
+  sqlite3_exec(reader, "SELECT fvalue FROM prefs WHERE key = 'volume'",
+               [](void* out, int, char** values, char**) {
+                 *static_cast<double*>(out) = values[0] ? std::atof(values[0]) : -1;
+                 return 0;
+               },
+               &volume, nullptr);
+  sqlite3_close(reader);
+  EXPECT_DOUBLE_EQ(volume, 0.25);
+}
+
+TEST_F(StoreTest, WritesStillRefusedWhenTheGameClosesAreCountedInTheLog) {
+  sqlite3* other = nullptr;
+  {
+    PreferenceStore store(path);
+    store.WaitForWrites();
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("coin", 5);
+    store.SetInt("Season1.1.1", 3);
+    Debug::ClearLines();
+  }
+  sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  bool counted = false;
+  for (const std::string& line : Debug::lines()) counted |= line.find("2 change(s) could not be written") != std::string::npos;
+  EXPECT_TRUE(counted);
+}
+
+TEST_F(StoreTest, TheLogStaysSmallThroughALongRunOfWrites) {
+  PreferenceStore store(path);
+  for (int i = 0; i < 3000; ++i) {
+    store.SetFloat("volume", static_cast<float>(i % 100) / 100.0f);  // a long slider drag
+    if (i % 50 == 0) store.WaitForWrites();  // writes of a frame at a time
+  }
+  store.WaitForWrites();
+  EXPECT_LT(std::filesystem::file_size(path + "-wal"), 1u << 20) << "a damaged log can take little with it";
+}
+
+TEST_F(StoreTest, AFileOfAnotherKindIsToldApartFromAStoreWithoutOpeningIt) {
+  WriteBytes(dir.File("notes.txt"), "remember the milk\n");
+  RunSql(dir.File("scores.db"), "CREATE TABLE scores(name TEXT);");
+  MakeStore(dir.File("ours.db"));
+  WriteBytes(dir.File("empty.db"), "");
+  std::filesystem::create_directory(dir.File("folder"));
+  EXPECT_EQ(PreferenceStore::Probe(dir.File("notes.txt")), PreferenceStore::Kind::kForeign);
+  EXPECT_EQ(PreferenceStore::Probe(dir.File("scores.db")), PreferenceStore::Kind::kForeign);
+  EXPECT_EQ(PreferenceStore::Probe(dir.File("folder")), PreferenceStore::Kind::kForeign);
+  EXPECT_EQ(PreferenceStore::Probe(dir.File("ours.db")), PreferenceStore::Kind::kStore);
+  EXPECT_EQ(PreferenceStore::Probe(dir.File("empty.db")), PreferenceStore::Kind::kEmpty);
+  EXPECT_EQ(PreferenceStore::Probe(dir.File("none.db")), PreferenceStore::Kind::kMissing);
+  EXPECT_EQ(ReadBytes(dir.File("notes.txt")), "remember the milk\n");
+}
+
+// Runs check in a child that may not write what root could: as the user
+// "nobody" when the tests run as root. Returns the child's verdict.
+bool InAChildWithoutRootsRights(const std::function<bool()>& check) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(StoreTest, AStoreThatMayNotBeWrittenShowsItsValuesAndSaysNothingWillBeSaved) {
+  for (const bool readOnlyFolder : {false, true}) {
+    SCOPED_TRACE(readOnlyFolder ? "a read-only folder" : "a read-only file");
+    TempDir here;
+    const std::string folder = here.File("saves");
+    std::filesystem::create_directory(folder);
+    const std::string file = folder + "/prefs.db";
+    {
+      PreferenceStore store(file);
+      store.SetInt("coin", 42);
+    }
+    const std::string before = ReadBytes(file);
+    chmod(file.c_str(), 0444);
+    chmod(folder.c_str(), readOnlyFolder ? 0555 : 0777);
+    chmod(here.path().c_str(), 0777);
+    EXPECT_TRUE(InAChildWithoutRootsRights([&] {
+      PreferenceStore store(file);
+      store.Poll();
+      bool said = false;
+      for (const std::string& line : Debug::lines()) said |= line.find("saves nothing this run") != std::string::npos;
+      store.SetInt("coin", 7);  // the game goes on from memory
+      return store.opened() == PreferenceStore::Opened::kReadOnly && said && store.GetInt("coin") == 7 &&
+             store.movedTo().empty();
+    }));
+    chmod(folder.c_str(), 0777);
+    chmod(file.c_str(), 0644);
+    EXPECT_TRUE(ReadBytes(file) == before) << "the file is untouched";
+    PreferenceStore again(file);
+    EXPECT_EQ(again.GetInt("coin"), 42);
+  }
 }
 
 }  // namespace
