@@ -89,6 +89,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     }
   }
   if (!options.scene.empty() && !options.level.empty()) return fail("--scene and --level cannot be given together");
+  if (options.screenshot == "-") return fail("--screenshot: give a file to write the picture to, such as end.png");
   return options;
 }
 

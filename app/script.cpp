@@ -27,9 +27,9 @@ std::string ParseLine(const std::string& line, ScriptCommand& command) {
   std::istringstream in(line);
   std::string at, time, verb;
   in >> at >> time >> verb;
-  if (at != "at") return "expected \"at T stick|key|click ...\", got \"" + line + "\"";
+  if (at != "at") return "expected \"at T stick|key|click ...\", got " + QuotedText(line);
   double t = 0.0;
-  if (!ParseNumber(time, t) || t < 0.0) return "\"" + time + "\" is not a time in seconds (0 or more)";
+  if (!ParseNumber(time, t) || t < 0.0) return QuotedText(time) + " is not a time in seconds (0 or more)";
   command.time = t;
   if (verb.empty()) return "a command (stick, key or click) must follow the time";
 
@@ -44,10 +44,10 @@ std::string ParseLine(const std::string& line, ScriptCommand& command) {
     args >> n >> h >> v >> extra;
     double number = 0.0, hv = 0.0, vv = 0.0;
     if (!ParseNumber(n, number) || number < 1.0 || std::floor(number) != number || number > 16.0)
-      return "stick: \"" + n + "\" is not a joystick number (1, 2, ...)";
-    if (!ParseNumber(h, hv) || hv < -1.0 || hv > 1.0) return "stick: H must be a number in [-1, 1], got \"" + h + "\"";
-    if (!ParseNumber(v, vv) || vv < -1.0 || vv > 1.0) return "stick: V must be a number in [-1, 1], got \"" + v + "\"";
-    if (!extra.empty()) return "stick takes N H V; unexpected \"" + extra + "\"";
+      return "stick: " + QuotedText(n) + " is not a joystick number (1, 2, ...)";
+    if (!ParseNumber(h, hv) || hv < -1.0 || hv > 1.0) return "stick: H must be a number in [-1, 1], got " + QuotedText(h);
+    if (!ParseNumber(v, vv) || vv < -1.0 || vv > 1.0) return "stick: V must be a number in [-1, 1], got " + QuotedText(v);
+    if (!extra.empty()) return "stick takes N H V; unexpected " + QuotedText(extra);
     command.stick = static_cast<int>(number);
     command.h = static_cast<float>(hv);
     command.v = static_cast<float>(vv);
@@ -58,9 +58,9 @@ std::string ParseLine(const std::string& line, ScriptCommand& command) {
     std::string name, extra;
     args >> name >> extra;
     if (name.empty()) return "key needs a key name (space, return, a, ...)";
-    if (!extra.empty()) return "key takes one name; unexpected \"" + extra + "\"";
+    if (!extra.empty()) return "key takes one name; unexpected " + QuotedText(extra);
     command.key = KeyFromName(name);
-    if (command.key == KeyCode::None) return "unknown key \"" + name + "\"";
+    if (command.key == KeyCode::None) return "unknown key " + QuotedText(name);
     return {};
   }
   if (verb == "click") {
@@ -69,7 +69,7 @@ std::string ParseLine(const std::string& line, ScriptCommand& command) {
     command.path = rest;
     return {};
   }
-  return "unknown command \"" + verb + "\" (stick, key or click)";
+  return "unknown command " + QuotedText(verb) + " (stick, key or click)";
 }
 
 }  // namespace

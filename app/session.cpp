@@ -128,7 +128,7 @@ bool Session::Start() {
 
   if (!options_.script.empty()) {
     std::string text, problem;
-    if (!ReadFile(options_.script, text, problem)) {
+    if (!ReadFile(options_.script, text, problem, 1u << 20)) {
       Fail("gridblast: --script: " + problem);
       return false;
     }
@@ -197,12 +197,12 @@ bool Session::ApplyCommand(const ScriptCommand& command) {
     case ScriptCommand::Kind::kClick: {
       GameObject* target = engine_->FindByPath(command.path);
       if (!target) {
-        Fail(where + "no object at \"" + command.path + "\"");
+        Fail(where + "no object at " + QuotedText(command.path));
         return false;
       }
       Button* button = target->GetComponent<Button>();
       if (!button) {
-        Fail(where + "\"" + command.path + "\" has no button");
+        Fail(where + QuotedText(command.path) + " has no button");
         return false;
       }
       button->Tap();  // a finger on a greyed or hidden button does nothing

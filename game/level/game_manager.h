@@ -43,8 +43,8 @@ class GameManager : public Component {
     v.Field("panelLose", panelLose);
     v.Field("panelStart", panelStart);
     v.Field("keyName", keyName);
-    v.Field("valueZaKonecMisii", valueZaKonecMisii);
-    v.Field("valueZaLose", valueZaLose);
+    v.Field("valueZaKonecMisii", valueZaKonecMisii, FieldRange{0, 100000});
+    v.Field("valueZaLose", valueZaLose, FieldRange{0, 100000});
   }
 
  protected:

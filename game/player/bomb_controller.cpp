@@ -100,13 +100,14 @@ void BombController::OnTriggerExit2D(const Contact2D& other) {
 void BombController::Describe(FieldVisitor& v) {
   v.Field("bombPrefab", bombPrefab);
   v.Field("inputKey", inputKey);
-  v.Field("bombFuseTime", bombFuseTime);
-  v.Field("bombAmount", bombAmount);
+  // What a level can use: a map sets no more than these.
+  v.Field("bombFuseTime", bombFuseTime, FieldRange{0.5, 10});
+  v.Field("bombAmount", bombAmount, FieldRange{0, 16});
   v.Field("bombsRemaining", bombsRemaining_, FieldFlags::kPrivate);
   v.Field("explosionPrefab", explosionPrefab);
   v.Field("explosionLayerMask", explosionLayerMask);
-  v.Field("explosionDuration", explosionDuration);
-  v.Field("explosionRadius", explosionRadius);
+  v.Field("explosionDuration", explosionDuration, FieldRange{0.1, 5});
+  v.Field("explosionRadius", explosionRadius, FieldRange{1, 32});
   v.Field("destructibleTiles", destructibleTiles);
   v.Field("destructiblePrefab", destructiblePrefab);
   v.Field("fireMas", fireMas);

@@ -95,7 +95,7 @@ void MovementController::Describe(FieldVisitor& v) {
   v.Field("joystick", joystick);
   v.Field("rb", rb, FieldFlags::kPrivate);
   v.Field("direction", direction, FieldFlags::kPrivate);
-  v.Field("speed", speed);
+  v.Field("speed", speed, FieldRange{0.5, 20});
   v.Field("spriteRendererUp", spriteRendererUp);
   v.Field("spriteRendererDown", spriteRendererDown);
   v.Field("spriteRendererLeft", spriteRendererLeft);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -25,7 +26,7 @@ std::string JsonKind(const Json& j) {
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned: return "an int";
     case Json::value_t::number_float: return "a float";
-    case Json::value_t::string: return "a string \"" + j.get<std::string>() + "\"";
+    case Json::value_t::string: return "a string " + QuotedText(j.get<std::string>());
     case Json::value_t::array: return "a list";
     case Json::value_t::object: return "an object";
     default: return "a value";
@@ -42,6 +43,43 @@ std::string NumberText(double value) {
 }
 
 }  // namespace
+
+std::string QuotedText(std::string_view text, size_t most) {
+  std::string out = "\"";
+  size_t shown = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (shown == most) {
+      out += "...";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      out += escaped;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      // Whole UTF-8 sequences pass (Russian and Turkish names); stray bytes are escaped.
+      const size_t length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 0;
+      bool whole = length > 0 && i + length <= text.size();
+      for (size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+      if (whole) {
+        out.append(text.substr(i, length));
+        i += length - 1;
+      } else {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+        out += escaped;
+      }
+    }
+    ++shown;
+  }
+  return out + "\"";
+}
 
 namespace json {
 void Set(Json& out, std::nullptr_t) { out = nullptr; }
@@ -98,7 +136,13 @@ std::string EnumFromJson(const Json& j, const EnumName* names, size_t count, con
 }
 
 std::string FieldCodec<int>::FromJson(const Json& j, int& v) {
-  if (j.is_number_integer() || j.is_number_unsigned()) {
+  if (j.is_number_unsigned()) {
+    const auto wide = j.get<uint64_t>();
+    if (wide > static_cast<uint64_t>(INT32_MAX)) return "the int " + std::to_string(wide) + " is out of range";
+    v = static_cast<int>(wide);
+    return {};
+  }
+  if (j.is_number_integer()) {
     const auto wide = j.get<int64_t>();
     if (wide < INT32_MIN || wide > INT32_MAX) return "the int " + std::to_string(wide) + " is out of range";
     v = static_cast<int>(wide);
@@ -114,11 +158,22 @@ std::string FieldCodec<int>::FromJson(const Json& j, int& v) {
   return "expected an int, got " + JsonKind(j);
 }
 
+namespace {
+
+// A JSON number as a float: false when it is none or beyond a float's range.
+bool AsFloat(const Json& j, float& out) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+}  // namespace
+
 std::string FieldCodec<float>::FromJson(const Json& j, float& v) {
   if (!j.is_number()) return "expected a float, got " + JsonKind(j);
-  const double d = j.get<double>();
-  if (!std::isfinite(d)) return "expected a finite float";
-  v = static_cast<float>(d);
+  if (!AsFloat(j, v)) return "the number " + NumberText(j.get<double>()) + " is beyond what a float holds";
   return {};
 }
 
@@ -139,8 +194,7 @@ namespace {
 std::string ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, const char* what) {
   if (j.is_array() && j.size() >= minCount && j.size() <= maxCount) {
     for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return std::string("expected ") + what + " of numbers";
-      out[i] = j[i].get<float>();
+      if (!AsFloat(j[i], out[i])) return std::string("expected ") + what + " of numbers a float holds";
     }
     return {};
   }
@@ -166,8 +220,10 @@ std::string FieldCodec<Vector2>::FromJson(const Json& j, Vector2& v) {
     else return "expected a direction (up, down, left, right), got \"" + name + "\"";
     return {};
   }
-  if (j.is_object() && j.contains("x") && j.contains("y") && j["x"].is_number() && j["y"].is_number()) {
-    v = {j["x"].get<float>(), j["y"].get<float>()};
+  if (j.is_object() && j.contains("x") && j.contains("y")) {
+    float x = 0, y = 0;
+    if (!AsFloat(j["x"], x) || !AsFloat(j["y"], y)) return "expected a vector {\"x\": .., \"y\": ..} of numbers a float holds";
+    v = {x, y};
     return {};
   }
   float xy[2] = {0, 0};

@@ -21,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -77,6 +78,9 @@ bool AsNumber(const Json& j, double& out);
 
 // Names of JSON kinds for error messages ("expected an int, got a string").
 std::string JsonKind(const Json& j);
+// Text from a file as a message shows it: in quotes, control characters and
+// stray bytes escaped, at most `most` characters.
+std::string QuotedText(std::string_view text, size_t most = 40);
 
 class FieldVisitor {
  public:

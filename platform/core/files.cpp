@@ -1,12 +1,28 @@
 #include "platform/core/files.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include <SDL.h>
 
 namespace gb {
 
-bool ReadFile(const std::string& path, std::string& contents, std::string& error) {
+bool ReadFile(const std::string& path, std::string& contents, std::string& error, size_t maxBytes) {
+  // On a phone the assets live inside the package, where only SDL sees them;
+  // anything the file system does see must be a regular file.
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::exists(status)) {
+    if (std::filesystem::is_directory(status)) {
+      error = path + ": is a folder, not a file";
+      return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+      error = path + ": is not a regular file (a device, a pipe or a socket)";
+      return false;
+    }
+  }
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
   if (!file) {
     error = "cannot open " + path + ": " + SDL_GetError();
@@ -15,7 +31,15 @@ bool ReadFile(const std::string& path, std::string& contents, std::string& error
   contents.clear();
   char buffer[16384];
   size_t got = 0;
-  while ((got = SDL_RWread(file, buffer, 1, sizeof buffer)) > 0) contents.append(buffer, got);
+  while ((got = SDL_RWread(file, buffer, 1, sizeof buffer)) > 0) {
+    if (contents.size() + got > maxBytes) {
+      SDL_RWclose(file);
+      contents.clear();
+      error = path + ": is larger than " + std::to_string(maxBytes >> 10) + " KB, more than it can be";
+      return false;
+    }
+    contents.append(buffer, got);
+  }
   SDL_RWclose(file);
   return true;
 }

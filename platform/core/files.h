@@ -2,13 +2,16 @@
 // Reading files through SDL_RWops, so the same code reads assets on a phone,
 // the desktop and the browser. Asset paths are relative to the asset root.
 
+#include <cstddef>
 #include <string>
 
 namespace gb {
 
-// Reads a whole file; on a fault returns false and sets error ("cannot open
-// FILE: reason").
-bool ReadFile(const std::string& path, std::string& contents, std::string& error);
+// Reads a whole file of at most maxBytes; on a fault returns false and sets
+// error ("FILE: what is wrong"). Only regular files are read: a folder, a
+// device or a pipe is refused before it is opened, so nothing can block or
+// pour out without end.
+bool ReadFile(const std::string& path, std::string& contents, std::string& error, size_t maxBytes = 16u << 20);
 
 // The folder that holds the game's assets: $GRIDBLAST_ASSETS when set, else
 // "assets" beside the binary or one folder up, else the build's asset folder.

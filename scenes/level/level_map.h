@@ -34,6 +34,8 @@ struct MapObject {
   std::string name;
   Vector2Int cell;   // world cell: column, rows counted from the bottom
   std::vector<MapProperty> properties;
+  int player = 0;      // a player's number, 1 to 4
+  int connection = 0;  // a passage's other end (an object id)
 
   const MapProperty* Property(const std::string& name) const;
   // "object 3 (player)"

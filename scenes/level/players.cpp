@@ -88,7 +88,7 @@ void BuildControls(LevelBuild& build, int number, int index, int players, Moveme
 
 GameObject* BuildPlayer(LevelBuild& build, const MapObject& o, int index, int players) {
   Engine& engine = Engine::Current();
-  const int number = o.Property("player")->value.get<int>();
+  const int number = o.player;
   GameObject* player = engine.CreateObject("Player" + std::to_string(number));
   player->tag = "Player";
   player->layer = layers::kPlayer;
@@ -146,7 +146,7 @@ void BuildPlayers(LevelBuild& build) {
     if (o.kind == "player") players.push_back(&o);
   }
   std::sort(players.begin(), players.end(), [](const MapObject* a, const MapObject* b) {
-    return a->Property("player")->value.get<int>() < b->Property("player")->value.get<int>();
+    return a->player < b->player;
   });
   for (size_t i = 0; i < players.size(); ++i) {
     build.manager->player.emplace_back(

@@ -42,6 +42,7 @@ TEST(CommandLine, FaultsSayWhatIsWrong) {
       {{"--scene", "Menu", "--level", "a.tmj"}, "gridblast: --scene and --level cannot be given together"},
       {{"--size", "1600"}, "gridblast: --size: \"1600\" is not a size such as 1600x720 (320x180 to 8192x8192)"},
       {{"--size", "1600x720x2"}, "gridblast: --size: \"1600x720x2\" is not a size such as 1600x720 (320x180 to 8192x8192)"},
+      {{"--screenshot", "-"}, "gridblast: --screenshot: give a file to write the picture to, such as end.png"},
       {{"--size", "10x10"}, "gridblast: --size: \"10x10\" is not a size such as 1600x720 (320x180 to 8192x8192)"},
   };
   for (const Case& test : cases) {

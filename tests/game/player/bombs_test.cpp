@@ -175,7 +175,7 @@ TEST(Bombs, ABombWhoseOwnerLeftNeverExplodes) {
 
 TEST(Bombs, WalkingOffABombMakesItSolid) {
   LevelSession level(TinyMapJson({"########", "#1.....#", "########"},
-                                 {{1, "{\"name\":\"bombFuseTime\",\"type\":\"float\",\"value\":30}"}}));
+                                 {{1, "{\"name\":\"bombFuseTime\",\"type\":\"float\",\"value\":10}"}}));
   ASSERT_TRUE(level.Start());
   PressBomb(level);
   auto* stick = level.Get<Joystick>("Canvas/Joystick1");

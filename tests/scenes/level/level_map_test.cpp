@@ -1,5 +1,7 @@
 // Level maps: what the reader takes, and every way a map is refused.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -62,7 +64,7 @@ TEST(LevelMaps, BrokenMapsAreRefusedWithWhatIsWrongAndWhere) {
       {"an image layer", Replace(good, "\"type\":\"objectgroup\"", "\"type\":\"imagelayer\""),
        "layer \"objects\": layers of type \"imagelayer\" are not part of a level (tile layers and \"objects\" are)"},
       {"an unknown class", Replace(good, "\"type\":\"player\"", "\"type\":\"dragon\""),
-       "object 1 (dragon): the class must be player, ghost, passage or exit"},
+       "object 1 (\"dragon\"): the class must be player, ghost, passage or exit"},
       {"an object outside the grid", Replace(good, "\"x\":16,", "\"x\":160,"),
        "object 1 (player) stands outside the grid, at pixel (168, 24)"},
       {"no player", TinyMapJson({"#####", "#...#", "#####"}),
@@ -75,7 +77,7 @@ TEST(LevelMaps, BrokenMapsAreRefusedWithWhatIsWrongAndWhere) {
       {"a value of the wrong type", TinyMapJson(kRoom, {{1, "{\"name\":\"speed\",\"type\":\"string\",\"value\":\"fast\"}"}}),
        "object 1 (player): speed: expected a float, got a string \"fast\""},
       {"a season that does not exist", TinyMapJson(kRoom, {}, "[{\"name\":\"season\",\"type\":\"int\",\"value\":4}]"),
-       "the property \"season\" must be an int from 1 to 3"},
+       "the property \"season\" must be a whole number from 1 to 3, not 4"},
       {"a map property no field has", TinyMapJson(kRoom, {}, "[{\"name\":\"gravity\",\"type\":\"float\",\"value\":9.8}]"),
        "map property: no field is named \"gravity\""},
       {"a layer of the wrong size", Replace(good, "\"width\":5,\"height\":3,\"data\":[2,2,2,2,2,",
@@ -89,6 +91,75 @@ TEST(LevelMaps, BrokenMapsAreRefusedWithWhatIsWrongAndWhere) {
     SCOPED_TRACE(test.name);
     const std::string refusal = Refusal(test.json);
     EXPECT_NE(refusal.find(test.error), std::string::npos) << refusal;
+  }
+}
+
+// Maps made to break the reader: each is refused with its file, place and
+// fault in words, quickly, and without a crash or a hang.
+TEST(LevelMaps, HostileMapsAreRefusedInWords) {
+  const std::string good = TinyMapJson(kRoom);
+  const std::string deep = std::string(200, '[') + std::string(200, ']');
+  struct Case {
+    const char* name;
+    std::string json;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"nesting deeper than any map", Replace(good, "\"properties\":[]", "\"properties\":" + deep),
+       "nested deeper than 32 levels, at line 1, column "},
+      {"a speed beyond a float", TinyMapJson(kRoom, {{1, "{\"name\":\"speed\",\"type\":\"float\",\"value\":1e300}"}}),
+       "object 1 (player): speed: 1e+300 is out of range (0.5 to 20)"},
+      {"a speed beyond a level", TinyMapJson(kRoom, {{1, "{\"name\":\"speed\",\"type\":\"float\",\"value\":500}"}}),
+       "object 1 (player): speed: 500 is out of range (0.5 to 20)"},
+      {"a blast radius beyond a level",
+       TinyMapJson(kRoom, {{1, "{\"name\":\"explosionRadius\",\"type\":\"int\",\"value\":20000}"}}),
+       "object 1 (player): explosionRadius: 20000 is out of range (1 to 32)"},
+      {"a reward that does not fit an int",
+       TinyMapJson(kRoom, {}, "[{\"name\":\"valueZaKonecMisii\",\"type\":\"int\",\"value\":18446744073709551615}]"),
+       "map property: valueZaKonecMisii: 1.84467441e+19 is out of range (0 to 100000)"},
+      {"a width that would wrap", Replace(good, "\"width\":5,\"height\":3,\"tilewidth\"", "\"width\":4294967301,\"height\":3,\"tilewidth\""),
+       "a map is 1 to 256 cells each way: \"width\" must be a whole number from 1 to 256, not 4294967301"},
+      {"a player number that would wrap", Replace(good, "\"type\":\"int\",\"value\":1}", "\"type\":\"int\",\"value\":4294967297}"),
+       "object 1 (player): the property \"player\" must be a whole number from 1 to 4, not 4294967297"},
+      {"a coordinate beyond any map", Replace(good, "\"x\":16,", "\"x\":1e30,"), "object 1 (player): \"x\" is 1e+30, beyond any map"},
+      {"an extreme first tile id", Replace(good, "\"firstgid\":1,", "\"firstgid\":-2147483648,"),
+       "a tileset: \"firstgid\" must be a whole number from 1 to 268435456, not -2147483648"},
+      {"a tileset anywhere on the machine", Replace(good, "\"source\":\"gridblast.tsj\"", "\"source\":\"/etc/passwd\""),
+       "the tileset \"/etc/passwd\" must lie beside the map, in the game's levels folder or among its assets"},
+      {"a tileset up the tree", Replace(good, "\"source\":\"gridblast.tsj\"", "\"source\":\"../../../../dev/zero\""),
+       "must lie beside the map, in the game's levels folder or among its assets"},
+      {"a type of the wrong kind", Replace(good, "\"type\":\"map\"", "\"type\":5"), "\"type\" must be text, not an int"},
+      {"a NUL and a bell in a class", Replace(good, "\"type\":\"player\"", "\"type\":\"pla\\u0000yer\\u0007\""),
+       "object 1 (\"pla\\x00yer\\x07\"): the class must be player, ghost, passage or exit"},
+      {"tile data of the wrong kind", Replace(good, "\"data\":[2,2,2,2,2,2,0,0,0,2,2,2,2,2,2]", "\"data\":[2,2,2,2,2,2,0,0,0,2,2,2,2,2,\"x\"]"),
+       "layer \"walls\": a tile must be a whole number from 0 to 4294967295, not a string \"x\""},
+      {"not JSON at all", "\x7f" "ELF\x02\x01\x01", "not valid JSON, at line 1, column 1"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::string refusal = Refusal(test.json);
+    EXPECT_NE(refusal.find(test.error), std::string::npos) << refusal;
+    for (const char c : refusal) EXPECT_TRUE(c == '\t' || static_cast<unsigned char>(c) >= 0x20) << "a raw control byte";
+  }
+}
+
+TEST(LevelMaps, OnlyRegularFilesOfAMapsSizeAreRead) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("folder.tmj"));
+  mkfifo(dir.File("pipe.tmj").c_str(), 0600);
+  WriteBytes(dir.File("huge.tmj"), std::string((8u << 20) + 1, ' '));
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  for (const Case& test : {Case{dir.File("folder.tmj"), "folder.tmj: is a folder, not a file"},
+                           Case{dir.File("pipe.tmj"), "pipe.tmj: is not a regular file"},
+                           Case{"/dev/zero", "/dev/zero: is not a regular file"},
+                           Case{dir.File("huge.tmj"), "huge.tmj: is larger than 8192 KB"}}) {
+    SCOPED_TRACE(test.path);
+    std::string error;
+    EXPECT_FALSE(ReadLevelMap(test.path, error));
+    EXPECT_NE(error.find(test.error), std::string::npos) << error;
   }
 }
 
