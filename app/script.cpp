@@ -27,11 +27,11 @@ std::string ParseLine(const std::string& line, ScriptCommand& command) {
   std::istringstream in(line);
   std::string at, time, verb;
   in >> at >> time >> verb;
-  if (at != "at") return "expected \"at T stick|key|click ...\", got " + QuotedText(line);
+  if (at != "at") return "expected \"at T stick|key|click|slide ...\", got " + QuotedText(line);
   double t = 0.0;
   if (!ParseNumber(time, t) || t < 0.0) return QuotedText(time) + " is not a time in seconds (0 or more)";
   command.time = t;
-  if (verb.empty()) return "a command (stick, key or click) must follow the time";
+  if (verb.empty()) return "a command (stick, key, click or slide) must follow the time";
 
   std::string rest;
   std::getline(in, rest);
@@ -63,13 +63,24 @@ std::string ParseLine(const std::string& line, ScriptCommand& command) {
     if (command.key == KeyCode::None) return "unknown key " + QuotedText(name);
     return {};
   }
+  if (verb == "slide") {
+    command.kind = ScriptCommand::Kind::kSlide;
+    const size_t space = rest.find_last_of(' ');
+    double value = 0.0;
+    if (space == std::string::npos || !ParseNumber(rest.substr(space + 1), value)) {
+      return "slide needs the path of a slider and a value (Canvas/Settings/Volume 0.5)";
+    }
+    command.path = Trim(rest.substr(0, space));
+    command.value = static_cast<float>(value);
+    return {};
+  }
   if (verb == "click") {
     command.kind = ScriptCommand::Kind::kClick;
     if (rest.empty()) return "click needs the path of an object (Canvas/Panel/Button)";
     command.path = rest;
     return {};
   }
-  return "unknown command " + QuotedText(verb) + " (stick, key or click)";
+  return "unknown command " + QuotedText(verb) + " (stick, key, click or slide)";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 //   at T stick N H V   joystick N (1-based, scene order) reads (H, V) from T on
 //   at T key NAME      key NAME goes down in the first frame at or after T
 //   at T click PATH    a tap on the button of the object at PATH
+//   at T slide PATH V  the slider of the object at PATH dragged to V
 //
 // T is in seconds of the run (frames / 60 headless), so a paused game (time
 // scale 0) still reaches it.
@@ -17,13 +18,14 @@
 namespace gb {
 
 struct ScriptCommand {
-  enum class Kind { kStick, kKey, kClick };
+  enum class Kind { kStick, kKey, kClick, kSlide };
   Kind kind = Kind::kKey;
   double time = 0.0;
   int line = 0;
   int stick = 0;  // 1-based
   float h = 0.0f;
   float v = 0.0f;
+  float value = 0.0f;  // slide
   KeyCode key = KeyCode::None;
   std::string path;
 };

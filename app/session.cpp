@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -79,6 +80,8 @@ Session::Session(Options options) : options_(std::move(options)) {
     path.clear();
   }
   store_ = path.empty() ? std::make_unique<PreferenceStore>() : std::make_unique<PreferenceStore>(path);
+  // The crash trials watch every write and its commit.
+  if (const char* trace = std::getenv("GRIDBLAST_PREFS_TRACE"); trace && std::string(trace) == "1") store_->TraceTo(stdout);
   PlayerPrefs::Use(store_.get());
   engine_ = std::make_unique<Engine>();
   physics_ = std::make_unique<PhysicsWorld>();
@@ -206,6 +209,16 @@ bool Session::ApplyCommand(const ScriptCommand& command) {
         return false;
       }
       button->Tap();  // a finger on a greyed or hidden button does nothing
+      return true;
+    }
+    case ScriptCommand::Kind::kSlide: {
+      GameObject* target = engine_->FindByPath(command.path);
+      Slider* slider = target ? target->GetComponent<Slider>() : nullptr;
+      if (!slider) {
+        Fail(where + (target ? QuotedText(command.path) + " has no slider" : "no object at " + QuotedText(command.path)));
+        return false;
+      }
+      if (slider->isActiveAndEnabled()) slider->SetValue(command.value);  // a hidden slider takes no finger
       return true;
     }
   }

@@ -487,10 +487,25 @@ void PreferenceStore::Queue(Op op) {
   if (!writer_.joinable()) return;  // memory and read-only stores keep nothing
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (trace_) {
+      if (op.erase) {
+        std::fprintf(trace_, "e\n");
+      } else if (op.value.type == Value::Type::kInt) {
+        std::fprintf(trace_, "w i %d %s\n", op.value.intValue, op.key.c_str());
+      } else {
+        std::fprintf(trace_, "w f %.9g %s\n", static_cast<double>(op.value.floatValue), op.key.c_str());
+      }
+      std::fflush(trace_);
+    }
     queue_.push_back(std::move(op));
     ++made_;
   }
   wake_.notify_one();
+}
+
+void PreferenceStore::TraceTo(std::FILE* out) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  trace_ = out;
 }
 
 void PreferenceStore::Checkpoint() {
@@ -567,7 +582,13 @@ void PreferenceStore::Run() {
 
     lock.lock();
     tried_ = upTo;
-    if (written) committed_ = upTo;
+    if (written && committed_ != upTo) {
+      committed_ = upTo;
+      if (trace_) {
+        std::fprintf(trace_, "a %llu\n", static_cast<unsigned long long>(committed_));
+        std::fflush(trace_);
+      }
+    }
     pendingCount_ = pending_.size() + (pendingErase_ ? 1 : 0);
     settled_.notify_all();
     if (stop && queue_.empty()) break;

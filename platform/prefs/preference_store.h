@@ -28,6 +28,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
@@ -84,6 +85,10 @@ class PreferenceStore {
   void Poll();
   // Blocks until the writer has tried every write made so far (tests, tools).
   void WaitForWrites();
+  // For crash trials: every write as it is made ("w i VALUE KEY", "w f VALUE
+  // KEY", "e" for an erase) and the count of committed writes as it grows
+  // ("a COUNT"), one line each, flushed at once.
+  void TraceTo(std::FILE* out);
 
   const std::map<std::string, Value>& entries() const { return entries_; }
   Opened opened() const { return opened_; }
@@ -157,6 +162,7 @@ class PreferenceStore {
   size_t pendingCount_ = 0;
   bool checkpointWanted_ = false;
   bool stopping_ = false;
+  std::FILE* trace_ = nullptr;
   std::thread writer_;
 };
 

@@ -76,7 +76,7 @@ const Json* Find(const Json& object, const char* key) {
 
 const Json& Member(const Json& object, const char* key, const std::string& where) {
   const Json* j = Find(object, key);
-  if (!j) Fault(where + " has no \"" + key + "\"");
+  if (!j) Fault(where + ": \"" + key + "\" is missing");
   return *j;
 }
 
@@ -121,7 +121,7 @@ bool BoolMember(const Json& object, const char* key, const std::string& where) {
 double PixelMember(const Json& object, const char* key, const std::string& where, bool required) {
   const Json* j = Find(object, key);
   if (!j) {
-    if (required) Fault(where + " has no \"" + key + "\"");
+    if (required) Fault(where + ": \"" + key + "\" is missing");
     return 0.0;
   }
   if (!j->is_number()) Fault(where + ": \"" + key + "\" must be a number, not " + JsonKind(*j));
