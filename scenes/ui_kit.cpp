@@ -89,6 +89,41 @@ Joystick* MakeJoystick(GameObject* object, int player) {
   return joystick;
 }
 
+// ---- Texts in three languages -----------------------------------------------------------
+
+Text* Translate(Text* label, const Captions& captions) {
+  auto* text = label->gameObject().AddComponent<InternationalText>();
+  text->_en = captions.en;
+  text->_ru = captions.ru;
+  text->_tr = captions.tr;
+  label->SetText(Pick(captions));  // already right before the first frame
+  return label;
+}
+
+Text* MakeLabel(GameObject* object, const Captions& captions, int size, Color color, bool bold) {
+  return Translate(MakeLabel(object, std::string(), size, color, bold), captions);
+}
+
+Button* MakeButton(GameObject* object, const Captions& caption, const std::string& sprite, int fontSize) {
+  Button* button = MakeButton(object, std::string(), sprite, fontSize);
+  Translate(CaptionOf(button), caption);
+  return button;
+}
+
+Text* CaptionOf(Button* button) {
+  GameObject* label = button->gameObject().Find("Label");
+  return label ? label->GetComponent<Text>() : nullptr;
+}
+
+GameObject* MakeModal(GameObject* parent, const std::string& name, Vector2 cardSize) {
+  GameObject* layer = MakeRect(parent, name);
+  layer->GetComponent<RectTransform>()->Stretch();
+  MakeImage(layer, "", {0.02f, 0.02f, 0.06f, 0.62f});  // dims the maze and takes its taps
+  GameObject* card = MakePinned(layer, "Card", {0.5f, 0.5f}, {0, 0}, cardSize);
+  MakePanel(card);
+  return card;
+}
+
 // ---- Layout as tables ----------------------------------------------------------------
 
 Vector2 Cells::PositionOf(int index) const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/foundation/language.h"
 #include "platform/core/engine.h"
 #include "platform/input/joystick.h"
 #include "platform/render/sprite.h"
@@ -41,6 +42,22 @@ Slider* MakeSlider(GameObject* object);
 GameObject* MakeScrollList(GameObject* object, LayoutGroup::Kind kind, Vector2 cellSize, int columns = 4);
 // An on-screen joystick filling object (its zone).
 Joystick* MakeJoystick(GameObject* object, int player);
+
+// ---- Texts in three languages -----------------------------------------------------------
+// The label shows the run's language's text from its first frame on.
+Text* Translate(Text* label, const Captions& captions);
+// A label with a text in three languages.
+Text* MakeLabel(GameObject* object, const Captions& captions, int size = 28, Color color = Color::white(),
+                bool bold = false);
+// A button whose caption comes in three languages.
+Button* MakeButton(GameObject* object, const Captions& caption, const std::string& sprite = "ui/button",
+                   int fontSize = 28);
+// The caption label of a button made by MakeButton.
+Text* CaptionOf(Button* button);
+
+// A full-screen layer that dims what is under it and takes every tap, with a
+// card in its middle; returns the card. Hiding the layer hides both.
+GameObject* MakeModal(GameObject* parent, const std::string& name, Vector2 cardSize);
 
 // ---- Layout as tables ----------------------------------------------------------------
 // Screens are written as their layout: a run of cells (a column, a row or a

@@ -1,14 +1,18 @@
 #pragma once
-// The level manager of a level scene. The level flow (objectives, the exit,
-// the win, the loss, rewards) fills in Final, CheckWinState and
-// CheckWinStateGhost; the player and the bombs already reach it through
-// instance for what they need: the start and win panels, and the reports.
+// The level manager of a level scene (and of a match scene): it sets the
+// level's panels up, toggles the objectives, opens the exit once every ghost
+// is gone, and runs the two ends of a level: the win (three stars saved, the
+// reward paid, the win animations and buttons) and the loss (the loss panel,
+// the penalty when the wallet covers it, the loss buttons). The players and
+// the ghosts report their deaths to it; a player reaching the exit wins.
 
 #include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/core/singleton.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/graphic.h"
 
 namespace gb {
 
@@ -18,40 +22,67 @@ class GameManager : public Component {
   // The level manager created last.
   static inline Ref<GameManager> instance;
 
-  std::vector<ObjectRef> player;
-  std::vector<ObjectRef> ghost;
+  std::vector<ObjectRef> player;  // alive while active
+  std::vector<ObjectRef> ghost;   // alive while active
   ObjectRef exit;
   ObjectRef panelWin;
   ObjectRef panelLose;
+  Ref<Animator> LoseKonecAnimator;  // "LoseKonec": the penalty taken
+  ObjectRef panelCeli;              // the objectives
+  ObjectRef OKCeli;                 // the objective is done: shown with the exit
   ObjectRef panelStart;
+  Ref<Text> CeliText;               // the objectives toggle's caption
+  Ref<Image> logoPlayer;            // the player's badge
+  Ref<SpriteRenderer> playerSprite;  // what the player shows now
   std::string keyName = "Season1.1.1";
-  int valueZaKonecMisii = 10;
-  int valueZaLose = 5;
+  int valueZaKonecMisii = 10;  // coins for a win
+  int valueZaLose = 5;         // coins a loss takes
+  Ref<Text> valueLoseText;
+  Ref<Text> valueText;
+  Ref<Animator> konecMissiiAnimator;  // "KonecMis"
+  Ref<Animator> konecMissiiAnimatorStar1;
+  Ref<Animator> konecMissiiAnimatorStar2;
+  Ref<Animator> konecMissiiAnimatorStar3;
+  ObjectRef win1, win2;    // the win panel's buttons
+  ObjectRef lose1, lose2;  // the loss panel's buttons
+  bool adwRequests = false;  // an interstitial has loaded in this scene
 
-  // The win: reached by a player at the exit, after it has shown panelWin.
-  void Final() {}
-  // A player's death has ended: the loss comes when no player is left.
-  void CheckWinState() {}
-  // A ghost's death has ended: the exit opens when no ghost is left.
-  void CheckWinStateGhost() {}
+  // A player's death has ended: with no player left, the loss comes 3 s later.
+  void CheckWinState();
+  // A ghost's death has ended: with no ghost left, the exit opens 1 s later.
+  void CheckWinStateGhost();
+  // The win: reached by a player at the exit (or a match's winner), after
+  // it has shown panelWin.
+  void Final();
+  void PokazCeli();
+  void ClosePanelStart();
+  void OpenWinButtons();
+  void OpenLoseButton();
+  void ShowAdv();
 
-  void Describe(FieldVisitor& v) override {
-    v.Field("player", player);
-    v.Field("ghost", ghost);
-    v.Field("exit", exit);
-    v.Field("panelWin", panelWin);
-    v.Field("panelLose", panelLose);
-    v.Field("panelStart", panelStart);
-    v.Field("keyName", keyName);
-    v.Field("valueZaKonecMisii", valueZaKonecMisii, FieldRange{0, 100000});
-    v.Field("valueZaLose", valueZaLose, FieldRange{0, 100000});
-  }
+  // The captions of the objectives toggle.
+  static std::string ShowCaption();
+  static std::string HideCaption();
+
+  void Describe(FieldVisitor& v) override;
 
  protected:
-  void Awake() override { RegisterNewest(instance, this); }
+  void Awake() override;
+  void Start() override;
+  void Update() override { Logo(); }
+
+ private:
+  void ExitSprite();
+  void Lose();
+  void Logo();
+  bool loseUnderWay_ = false;
 };
 
 // Whether a panel a level has is on screen; a missing one is not.
 inline bool Shown(const ObjectRef& panel) { return panel && panel->activeInHierarchy(); }
+// Shows or hides an object the scene may have left unset.
+inline void SetShown(const ObjectRef& object, bool shown) {
+  if (GameObject* o = object.get()) o->SetActive(shown);
+}
 
 }  // namespace gb

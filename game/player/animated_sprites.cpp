@@ -42,6 +42,7 @@ void FrameAnimation::Step(bool loop, bool idle, const Sprite& still, const std::
   } else if (animationFrame_ >= 0 && animationFrame_ < count) {
     renderer->sprite = frames[static_cast<size_t>(animationFrame_)];
   }
+  Reflect();
   // A clip that does not loop stays on its last frame; its counter keeps growing.
 }
 
@@ -64,6 +65,7 @@ void AnimatedSpriteRenderer::Start() {
   }
   InvokeRepeating(&AnimatedSpriteRenderer::NextFrame, animationTime, animationTime);
   if (SpriteRenderer* r = spriteRenderer_.get()) r->sprite = idleSprite_;
+  Reflect();
 }
 
 void AnimatedSpriteRenderer::Describe(FieldVisitor& v) {

@@ -26,12 +26,25 @@ int SkinSet(int skinIndex);
 // repeating timer that keeps running while hidden.
 class FrameAnimation : public Component {
  public:
+  // A renderer that shows what this animation shows while it is enabled (not
+  // drawn itself): one place to read what a character shows now, whichever of
+  // its animations is on (a player's badge copies it).
+  Ref<SpriteRenderer> mirror;
+
   SpriteRenderer* spriteRenderer() const { return spriteRenderer_.get(); }
   int animationFrame() const { return animationFrame_; }
 
  protected:
   void Awake() override { spriteRenderer_ = GetComponent<SpriteRenderer>(); }
-  void OnEnable() override { Show(true); }
+  void OnEnable() override {
+    Show(true);
+    Reflect();
+  }
+  void Reflect() {
+    SpriteRenderer* own = spriteRenderer_.get();
+    SpriteRenderer* copy = mirror.get();
+    if (own && copy && isActiveAndEnabled()) copy->sprite = own->sprite;
+  }
   void OnDisable() override { Show(false); }
   // One step: the counter goes first, so the first step shows frame 1.
   void Step(bool loop, bool idle, const Sprite& still, const std::vector<Sprite>& frames);

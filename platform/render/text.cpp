@@ -143,7 +143,9 @@ SDL_Texture* TextTexture::Get(Renderer& renderer, const std::string& text, const
       if (outline > 0) {
         // Draw the glyphs again with an outline, dark, and put the plain ones on top.
         TTF_SetFontOutline(font, outline);
-        SDL_Surface* ring = RenderLine(font, text, ToSdl(style.outlineColor), wrapPixels);
+        // The outlined glyphs take outline pixels more at each side of a line:
+        // the wrap widens by as much, so both break their lines alike.
+        SDL_Surface* ring = RenderLine(font, text, ToSdl(style.outlineColor), wrapPixels > 0 ? wrapPixels + 2 * outline : 0);
         TTF_SetFontOutline(font, 0);
         if (ring) {
           SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);

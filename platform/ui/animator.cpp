@@ -38,12 +38,13 @@ void Animator::Update() {
   if (current_.empty()) return;
   const AnimationClip& clip = clips_[current_];
   const float length = clip.duration * static_cast<float>(clip.kind == AnimationClip::Kind::kPulse ? std::max(clip.repeats, 1) : 1);
-  time_ += Time::deltaTime();
-  if (time_ >= length || length <= 0.0f) {
+  time_ += unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+  const float t = time_ - clip.delay;
+  if (t >= length || length <= 0.0f) {
     Finish();
     return;
   }
-  Apply(time_ / length);
+  Apply(t / length);
 }
 
 void Animator::Finish() {
@@ -95,6 +96,7 @@ void Animator::Apply(float t) {
 }
 
 void Animator::Describe(FieldVisitor& v) {
+  v.Field("unscaledTime", unscaledTime);
   v.Field("triggersSet", triggers_, FieldFlags::kPrivate);
   v.Field("playing", current_, FieldFlags::kPrivate);
 }

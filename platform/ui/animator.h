@@ -2,7 +2,8 @@
 // Animation controllers driven by named triggers. Setting a trigger plays the
 // short clip the controller has for it: pop-in, fade, slide, pulse or rotate.
 // A clip moves the RectTransform of its object (or, in the world, the
-// Transform) and leaves it at rest when it ends. Clips run on scaled game time.
+// Transform) and leaves it at rest when it ends. Clips run on scaled game
+// time, unless asked to run while the game is paused.
 
 #include <map>
 #include <string>
@@ -20,10 +21,15 @@ struct AnimationClip {
   float to = 1.0f;         // fade: alpha; rotate: degrees; pulse: extra scale at the peak
   Vector2 offset;          // slide: where it starts, from its resting place
   int repeats = 1;         // pulse: beats
+  float delay = 0.0f;      // seconds the clip holds its first frame after its trigger
 };
 
 class Animator : public Component {
   GB_COMPONENT(Animator)
+
+  // Runs on the frame's own time, so it plays while the game is paused (a
+  // panel that pops in over a paused level).
+  bool unscaledTime = false;
 
   void AddClip(const std::string& trigger, AnimationClip clip) { clips_[trigger] = clip; }
   void SetTrigger(const std::string& trigger);

@@ -66,9 +66,10 @@ struct LevelBuild {
 Templates MakeTemplates(int season);             // templates.cpp
 void BuildSounds(LevelBuild& build);             // sounds.cpp
 void BuildMaze(LevelBuild& build);               // maze.cpp: camera, floor, walls, blocks, decoration
-void BuildManager(LevelBuild& build);            // hud.cpp: the level manager and the canvas
+void BuildManager(LevelBuild& build);            // hud.cpp: the language, the level manager and the canvas
 void BuildPlayers(LevelBuild& build);            // players.cpp: players, their joysticks and bomb buttons
 void BuildExit(LevelBuild& build);               // maze.cpp
+void BuildHud(LevelBuild& build);                // hud.cpp: panels, wallet, badges, stats
 
 // Sets every property of a map object (or the map) on the first of targets
 // that has a field of that name; skip names properties the builder reads

@@ -1,21 +1,289 @@
-// What a level shows over the maze: the level manager with its panels, the
-// canvas the controls are laid on, and the way back.
+// What a level shows over the maze: the level manager with its start,
+// objectives, win and loss panels, the wallet and its coin labels, the
+// player's badge and each player's heads-up display.
 
+#include "game/foundation/language.h"
+#include "game/foundation/sound_players.h"
+#include "game/level/game.h"
 #include "game/level/game_manager.h"
+#include "game/level/menu_script.h"
+#include "game/level/pause_start.h"
+#include "game/level/player_stats.h"
+#include "game/level/scene_names.h"
 #include "scenes/back_key.h"
 #include "scenes/level/build_context.h"
 #include "scenes/ui_kit.h"
 
 namespace gb::level {
+namespace {
+
+constexpr Captions kLevel{"LEVEL", "УРОВЕНЬ", "SEVİYE"};
+constexpr Captions kGoalGhosts{"Blow up every ghost", "Взорви всех призраков", "Tüm hayaletleri patlat"};
+constexpr Captions kGoalExit{"Then reach the exit", "Затем дойди до выхода", "Sonra çıkışa ulaş"};
+constexpr Captions kPlay{"PLAY", "ИГРАТЬ", "OYNA"};
+constexpr Captions kWon{"LEVEL COMPLETE!", "УРОВЕНЬ ПРОЙДЕН!", "SEVİYE TAMAMLANDI!"};
+constexpr Captions kLost{"LEVEL FAILED", "УРОВЕНЬ ПРОВАЛЕН", "SEVİYE BAŞARISIZ"};
+constexpr Captions kNext{"NEXT", "ДАЛЕЕ", "İLERİ"};
+constexpr Captions kRetry{"RETRY", "ЕЩЁ РАЗ", "TEKRAR"};
+constexpr Captions kLevels{"LEVELS", "УРОВНИ", "SEVİYELER"};
+constexpr Captions kReward{"Reward", "Награда", "Ödül"};
+constexpr Captions kPenalty{"Penalty", "Штраф", "Ceza"};
+
+const Color kDim{0.55f, 0.58f, 0.7f, 1.0f};
+
+// "1.2.3" of "Season1.2.3"; another key as it is.
+std::string LevelNumberOf(const std::string& key) {
+  const std::string prefix = "Season";
+  return key.rfind(prefix, 0) == 0 ? key.substr(prefix.size()) : key;
+}
+
+// An icon and a number beside it, as the coin counter and the stats show.
+Text* IconCount(GameObject* parent, const std::string& name, const std::string& icon, Vector2 anchor, Vector2 at,
+                float width, int fontSize) {
+  GameObject* row = ui::MakePinned(parent, name, anchor, at, {width, 36}, {0.5f, 0.5f});
+  ui::MakeImage(ui::MakePinned(row, "Icon", {0, 0.5f}, {0, 0}, {32, 32}, {0, 0.5f}), icon)->raycastTarget = false;
+  Text* count = ui::MakeLabel(ui::MakePinned(row, "Count", {0, 0.5f}, {40, 0}, {width - 40, 36}, {0, 0.5f}), "0",
+                              fontSize, ui::kInk, true);
+  count->horizontal = Text::Align::kStart;
+  return count;
+}
+
+Animator* PopIn(GameObject* object, const std::string& trigger, float delay = 0.0f) {
+  auto* animator = object->AddComponent<Animator>();
+  AnimationClip clip{AnimationClip::Kind::kPopIn, 0.45f};
+  clip.delay = delay;
+  animator->AddClip(trigger, clip);
+  return animator;
+}
+
+// The buttons of a win or loss card: two side by side at its foot.
+std::pair<GameObject*, GameObject*> CardButtons(GameObject* card, const std::string& a, const Captions& captionA,
+                                                const std::string& spriteA, const std::string& b,
+                                                const Captions& captionB, const std::string& spriteB) {
+  const ui::Cells row = ui::Row({0.5f, 1}, {-120, -56}, {220, 64}, 20, {0.5f, 0.5f});
+  GameObject* first = ui::MakeCell(card, a, row, 0);
+  ui::MakeButton(first, captionA, spriteA);
+  GameObject* second = ui::MakeCell(card, b, row, 1);
+  ui::MakeButton(second, captionB, spriteB);
+  return {first, second};
+}
+
+void OnClick(GameObject* object, std::function<void()> action) { object->GetComponent<Button>()->AddListener(std::move(action)); }
+
+void BuildStartPanel(LevelBuild& build, MenuScript* menu) {
+  GameManager* manager = build.manager;
+  GameObject* card = ui::MakeModal(build.canvas, "PanelStart", {600, 430});
+  manager->panelStart = card->parent();
+  (void)menu;
+  GameObject* title = ui::MakePinned(card, "Title", {0.5f, 0}, {0, 52}, {540, 56});
+  Text* heading = ui::MakeLabel(title, Pick(kLevel) + " " + LevelNumberOf(manager->keyName), 44, ui::kGold, true);
+  auto* translated = title->AddComponent<InternationalText>();
+  translated->_en = std::string(kLevel.en) + " " + LevelNumberOf(manager->keyName);
+  translated->_ru = std::string(kLevel.ru) + " " + LevelNumberOf(manager->keyName);
+  translated->_tr = std::string(kLevel.tr) + " " + LevelNumberOf(manager->keyName);
+  heading->outline = 3;
+  const ui::Cells goals = ui::Column({0.5f, 0}, {20, 118}, {440, 48}, 10, {0.5f, 0});
+  const std::pair<const char*, Captions> lines[] = {{"ghost/red/down/idle", kGoalGhosts}, {"exit/0", kGoalExit}};
+  for (int i = 0; i < 2; ++i) {
+    GameObject* line = ui::MakeCell(card, i == 0 ? "Ghosts" : "Exit", goals, i);
+    ui::MakeImage(ui::MakePinned(line, "Icon", {0, 0.5f}, {-34, 0}, {44, 44}, {0.5f, 0.5f}), lines[i].first)
+        ->raycastTarget = false;
+    Text* text = ui::MakeLabel(ui::MakePinned(line, "Text", {0, 0}, {12, 0}, {430, 48}, {0, 0}), lines[i].second, 28);
+    text->horizontal = Text::Align::kStart;
+  }
+  GameObject* reward = ui::MakePinned(card, "Reward", {0.5f, 0}, {0, 262}, {300, 40});
+  Text* rewardText = ui::MakeLabel(ui::MakePinned(reward, "Text", {0, 0.5f}, {0, 0}, {170, 40}, {0, 0.5f}), kReward, 26,
+                                   kDim);
+  rewardText->horizontal = Text::Align::kEnd;
+  Text* amount = IconCount(reward, "Amount", "ui/coin/0", {1, 0.5f}, {-60, 0}, 120, 28);
+  amount->SetText("+" + std::to_string(manager->valueZaKonecMisii));
+  amount->color = ui::kGold;
+  GameObject* play = ui::MakePinned(card, "Close", {0.5f, 1}, {0, -62}, {300, 76});
+  ui::MakeButton(play, kPlay, "ui/button_green", 34);
+  const Ref<GameManager> owner(manager);
+  OnClick(play, [owner] {
+    if (GameManager* m = owner.get()) m->ClosePanelStart();
+  });
+  Animator* show = PopIn(card, "Show");
+  show->unscaledTime = true;  // the level is paused behind it
+  show->SetTrigger("Show");
+  // While the start panel shows, the level waits with its music silent.
+  Engine::Current().CreateObject("PauseStart")->AddComponent<PauseStart>()->panelStart = manager->panelStart;
+}
+
+void BuildWinPanel(LevelBuild& build, MenuScript* menu, std::vector<Ref<Text>>& coinLabels) {
+  GameManager* manager = build.manager;
+  GameObject* card = ui::MakeModal(build.canvas, "PanelWin", {600, 430});
+  manager->panelWin = card->parent();
+  manager->konecMissiiAnimator = PopIn(card, "KonecMis");
+  Text* title = ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 52}, {560, 56}), kWon, 42, ui::kGold, true);
+  title->outline = 3;
+  const ui::Cells stars = ui::Row({0.5f, 0}, {-110, 150}, {96, 96}, 14, {0.5f, 0.5f});
+  Ref<Animator>* animators[] = {&manager->konecMissiiAnimatorStar1, &manager->konecMissiiAnimatorStar2,
+                                &manager->konecMissiiAnimatorStar3};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* star = ui::MakeCell(card, "Star" + std::to_string(i + 1), stars, i);
+    ui::MakeImage(star, "ui/star_on")->raycastTarget = false;
+    // The stars land one after the other once the card has popped in.
+    *animators[i] = PopIn(star, "KonecMisStar" + std::to_string(i + 1), 0.35f + 0.25f * static_cast<float>(i));
+  }
+  GameObject* reward = ui::MakePinned(card, "Reward", {0.5f, 0}, {0, 242}, {420, 40});
+  Text* rewardText = ui::MakeLabel(ui::MakePinned(reward, "Text", {0, 0.5f}, {0, 0}, {170, 40}, {0, 0.5f}), kReward, 26, kDim);
+  rewardText->horizontal = Text::Align::kEnd;
+  Text* amount = IconCount(reward, "Amount", "ui/coin/0", {0.5f, 0.5f}, {100, 0}, 120, 28);
+  amount->color = ui::kGold;
+  manager->valueText = amount;
+  Text* total = IconCount(card, "Coins", "ui/coin/0", {0.5f, 0}, {0, 290}, 140, 24);
+  coinLabels.emplace_back(total);
+  auto [next, levels] = CardButtons(card, "Win1", kNext, "ui/button_green", "Win2", kLevels, "ui/button");
+  manager->win1 = next;
+  manager->win2 = levels;
+  const Ref<MenuScript> go(menu);
+  OnClick(next, [go] {
+    if (MenuScript* m = go.get()) m->NextLevel();
+  });
+  OnClick(levels, [go] {
+    if (MenuScript* m = go.get()) m->LevelName(scenes::kLevelSelection);
+  });
+}
+
+void BuildLosePanel(LevelBuild& build, MenuScript* menu, std::vector<Ref<Text>>& coinLabels) {
+  GameManager* manager = build.manager;
+  GameObject* card = ui::MakeModal(build.canvas, "PanelLose", {600, 400});
+  manager->panelLose = card->parent();
+  PopIn(card, "Show")->SetTrigger("Show");
+  Text* title = ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 52}, {560, 56}), kLost, 42,
+                              {1.0f, 0.45f, 0.4f, 1}, true);
+  title->outline = 3;
+  GameObject* penalty = ui::MakePinned(card, "Penalty", {0.5f, 0}, {0, 150}, {420, 48});
+  Text* penaltyText = ui::MakeLabel(ui::MakePinned(penalty, "Text", {0, 0.5f}, {0, 0}, {170, 40}, {0, 0.5f}), kPenalty, 26, kDim);
+  penaltyText->horizontal = Text::Align::kEnd;
+  GameObject* amountRow = ui::MakePinned(penalty, "Amount", {0.5f, 0.5f}, {100, 0}, {120, 48});
+  Text* amount = IconCount(amountRow, "Count", "ui/coin/0", {0.5f, 0.5f}, {0, 0}, 120, 30);
+  amount->color = {1.0f, 0.55f, 0.5f, 1};
+  manager->valueLoseText = amount;
+  auto* shake = amountRow->AddComponent<Animator>();
+  shake->AddClip("LoseKonec", {AnimationClip::Kind::kPulse, 0.3f, 0, 0.25f, {}, 3});
+  manager->LoseKonecAnimator = shake;
+  Text* total = IconCount(card, "Coins", "ui/coin/0", {0.5f, 0}, {0, 222}, 140, 24);
+  coinLabels.emplace_back(total);
+  auto [retry, levels] = CardButtons(card, "Lose1", kRetry, "ui/button_green", "Lose2", kLevels, "ui/button");
+  manager->lose1 = retry;
+  manager->lose2 = levels;
+  const Ref<MenuScript> go(menu);
+  OnClick(retry, [go] {
+    if (MenuScript* m = go.get()) m->RestartGame();
+  });
+  OnClick(levels, [go] {
+    if (MenuScript* m = go.get()) m->LevelName(scenes::kLevelSelection);
+  });
+}
+
+// The corner of the level manager: the coins, the objectives toggle and the
+// objectives with their mark. With one player it is the right-hand gutter's
+// top; with more it is a bar at the top of the screen.
+void BuildObjectives(LevelBuild& build, std::vector<Ref<Text>>& coinLabels) {
+  GameManager* manager = build.manager;
+  const bool gutter = build.map.PlayerCount() <= 1;
+  const Vector2 anchor = gutter ? Vector2{1, 0} : Vector2{0.5f, 0};
+  const float x = gutter ? -kGutter * 0.5f : -230;
+  coinLabels.emplace_back(IconCount(build.canvas, "Coins", "ui/coin/0", anchor, {x, gutter ? 40.0f : 30.0f}, 120, 28));
+
+  GameObject* toggle = ui::MakePinned(build.canvas, "Objectives", anchor, {gutter ? x : 0.0f, gutter ? 92.0f : 30.0f},
+                                      {148, 48});
+  Button* button = ui::MakeButton(toggle, manager->HideCaption(), "ui/button_blue", 18);
+  manager->CeliText = ui::CaptionOf(button);
+  const Ref<GameManager> owner(manager);
+  button->AddListener([owner] {
+    if (GameManager* m = owner.get()) m->PokazCeli();
+  });
+
+  GameObject* panel = ui::MakePinned(build.canvas, "PanelCeli", anchor, {gutter ? x : 0.0f, gutter ? 124.0f : 60.0f},
+                                     {148, 150}, {0.5f, 0});
+  ui::MakePanel(panel, true);
+  manager->panelCeli = panel;
+  const ui::Cells lines = ui::Column({0.5f, 0}, {0, 10}, {136, 62}, 6);
+  const Captions goals[] = {kGoalGhosts, kGoalExit};
+  for (int i = 0; i < 2; ++i) {
+    Text* goal = ui::MakeLabel(ui::MakeCell(panel, i == 0 ? "Ghosts" : "Exit", lines, i), goals[i], 17);
+    goal->wrap = true;
+  }
+  GameObject* mark = ui::MakePinned(panel, "OKCeli", {1, 0}, {-4, 4}, {30, 30}, {1, 0});
+  ui::MakeImage(mark, "ui/icon/check")->raycastTarget = false;
+  manager->OKCeli = mark;
+}
+
+// Each player's badge and what its power-ups have given it, at the top of
+// its gutter or strip.
+void BuildPlayerHud(LevelBuild& build) {
+  const int players = static_cast<int>(build.manager->player.size());
+  for (int index = 0; index < players; ++index) {
+    GameObject* player = build.manager->player[static_cast<size_t>(index)].get();
+    const ControlPlace place = ControlPlaceFor(index, players);
+    // Gutters hold the badge above the stats; strips hold them side by side.
+    const bool strip = players >= 3 && index >= 2;
+    const Vector2 anchor = index == 0 ? Vector2{0, 0} : index == 1 ? Vector2{1, 0} : index == 2 ? Vector2{0.5f, 1} : Vector2{0.5f, 0};
+    const float x = index == 0 ? kGutter * 0.5f : index == 1 ? -kGutter * 0.5f : -300;
+    const float y = index == 2 ? -kStrip + 30 : 20;
+    (void)place;
+    GameObject* hud = ui::MakePinned(build.canvas, "Hud" + std::to_string(index + 1), anchor, {x, y},
+                                     strip ? Vector2{200, 120} : Vector2{140, 220}, {0.5f, 0});
+    GameObject* badge = ui::MakePinned(hud, "Badge", {0.5f, 0}, {0, 0}, {88, 88}, {0.5f, 0});
+    ui::MakeImage(badge, "ui/avatar_tile", Color::white(), true)->borderScale = 2;
+    GameObject* face = ui::MakeRect(badge, "Picture");
+    face->GetComponent<RectTransform>()->Stretch(8, 8, 8, 8);
+    Image* picture = face->AddComponent<Image>();
+    picture->preserveAspect = true;
+    picture->raycastTarget = false;
+    if (index == 0) {
+      build.manager->logoPlayer = picture;
+      build.manager->playerSprite = player->GetComponent<SpriteRenderer>();
+    }
+    auto* stats = hud->AddComponent<PlayerStats>();
+    stats->bombs = player->GetComponent<BombController>();
+    stats->movement = player->GetComponent<MovementController>();
+    const char* icons[] = {"powerup/extra_bomb/0", "powerup/blast_radius/0", "powerup/speed/0"};
+    Ref<Text>* labels[] = {&stats->bombsText, &stats->radiusText, &stats->speedText};
+    Ref<Animator>* pulses[] = {&stats->bombsPulse, &stats->radiusPulse, &stats->speedPulse};
+    const ui::Cells rows = strip ? ui::Column({0.5f, 0}, {50, 0}, {96, 30}, 4) : ui::Column({0.5f, 0}, {0, 96}, {96, 30}, 4);
+    for (int i = 0; i < 3; ++i) {
+      GameObject* row = ui::MakeCell(hud, std::string("Stat") + std::to_string(i + 1), rows, i);
+      ui::MakeImage(ui::MakePinned(row, "Icon", {0, 0.5f}, {0, 0}, {30, 30}, {0, 0.5f}), icons[i])->raycastTarget = false;
+      Text* count = ui::MakeLabel(ui::MakePinned(row, "Count", {0, 0.5f}, {38, 0}, {58, 30}, {0, 0.5f}), "", 24, ui::kInk, true);
+      count->horizontal = Text::Align::kStart;
+      *labels[i] = count;
+      auto* pulse = row->AddComponent<Animator>();
+      pulse->AddClip("Up", {AnimationClip::Kind::kPulse, 0.3f, 0, 0.35f, {}, 1});
+      *pulses[i] = pulse;
+    }
+    if (strip) badge->GetComponent<RectTransform>()->Pin({0.5f, 0}, {-50, 0}, {88, 88}, {0.5f, 0});
+  }
+}
+
+}  // namespace
 
 void BuildManager(LevelBuild& build) {
   Engine& engine = Engine::Current();
+  AddLanguage();
   engine.CreateObject("Back")->AddComponent<BackKey>();
   GameObject* managerObject = engine.CreateObject("GameManager");
   build.manager = managerObject->AddComponent<GameManager>();
   std::string unused;  // checked when the map was read
   ApplyProperties(build.map.properties, {build.manager}, "map", {}, unused);
   build.canvas = ui::MakeCanvas("Canvas");
+}
+
+void BuildHud(LevelBuild& build) {
+  Engine& engine = Engine::Current();
+  MenuScript* menu = engine.CreateObject("MenuScript")->AddComponent<MenuScript>();
+  std::vector<Ref<Text>> coinLabels;
+  BuildObjectives(build, coinLabels);
+  BuildPlayerHud(build);
+  BuildWinPanel(build, menu, coinLabels);
+  BuildLosePanel(build, menu, coinLabels);
+  BuildStartPanel(build, menu);
+  Game* wallet = engine.CreateObject("Game")->AddComponent<Game>();
+  wallet->allCoinsUIText = std::move(coinLabels);
 }
 
 }  // namespace gb::level

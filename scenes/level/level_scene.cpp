@@ -64,6 +64,7 @@ std::optional<SceneBuild> PrepareLevelScene(const std::string& mapPath, std::str
     level::BuildManager(build);
     level::BuildPlayers(build);
     level::BuildExit(build);
+    level::BuildHud(build);
   });
 }
 

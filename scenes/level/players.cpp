@@ -19,7 +19,7 @@ namespace {
 constexpr int kDeathFrames = 6;
 
 AnimatedSpriteRenderer* AddFacing(GameObject* player, const std::string& name, int number, const std::string& facing,
-                                  bool shown) {
+                                  bool shown, SpriteRenderer* shownSprite) {
   GameObject* child = Engine::Current().CreateObject(name, player);
   auto* renderer = child->AddComponent<SpriteRenderer>();
   renderer->sortingOrder = kPlayerOrder;
@@ -37,6 +37,7 @@ AnimatedSpriteRenderer* AddFacing(GameObject* player, const std::string& name, i
     }
   }
   animation->player1 = number;
+  animation->mirror = shownSprite;
   // Without a saved choice each player has a look of its own: skin 1 for
   // player 1, 2 for player 2, and so on.
   animation->keyPers = number;
@@ -99,11 +100,14 @@ GameObject* BuildPlayer(LevelBuild& build, const MapObject& o, int index, int pl
   player->AddComponent<CircleCollider2D>()->radius = 0.44f;
   MovementController* movement = player->AddComponent<MovementController>();
   BombController* bombs = player->AddComponent<BombController>();
-  movement->spriteRendererUp = AddFacing(player, "Up", number, "up", false);
-  movement->spriteRendererDown = AddFacing(player, "Down", number, "down", true);
-  movement->spriteRendererLeft = AddFacing(player, "Left", number, "left", false);
-  movement->spriteRendererRight = AddFacing(player, "Right", number, "right", false);
-  movement->spriteRendererDeath = AddFacing(player, "Death", number, "death", false);
+  // What the player shows now, whichever facing is on: not drawn, read by badges.
+  auto* shown = player->AddComponent<SpriteRenderer>();
+  shown->SetEnabled(false);
+  movement->spriteRendererUp = AddFacing(player, "Up", number, "up", false, shown);
+  movement->spriteRendererDown = AddFacing(player, "Down", number, "down", true, shown);
+  movement->spriteRendererLeft = AddFacing(player, "Left", number, "left", false, shown);
+  movement->spriteRendererRight = AddFacing(player, "Right", number, "right", false, shown);
+  movement->spriteRendererDeath = AddFacing(player, "Death", number, "death", false, shown);
 
   bombs->bombPrefab = build.templates.bomb;
   bombs->explosionPrefab = build.templates.explosion;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "game/level/game_manager.h"
 #include "platform/log/log.h"
 
 namespace gb::testing {
@@ -45,7 +46,8 @@ std::string TinyMapJson(const std::vector<std::string>& rows, const std::map<int
          ",{\"id\":3,\"name\":\"objects\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
 }
 
-LevelSession::LevelSession(const std::string& mapJson, uint64_t seed) {
+LevelSession::LevelSession(const std::string& mapJson, uint64_t seed, const std::string& prefsPath,
+                           const std::string& lang) {
   Debug::SetEcho(false);
   std::filesystem::copy_file(std::string(GRIDBLAST_SOURCE_DIR) + "/assets/levels/gridblast.tsj", dir_.File("gridblast.tsj"));
   mapPath_ = dir_.File("tiny.tmj");
@@ -53,16 +55,20 @@ LevelSession::LevelSession(const std::string& mapJson, uint64_t seed) {
   Options options;
   options.headless = true;
   options.level = mapPath_;
-  options.prefs = dir_.File("prefs.db");
+  options.prefs = prefsPath.empty() ? dir_.File("prefs.db") : prefsPath;
   options.seed = seed;
+  options.lang = lang;
   session_ = std::make_unique<Session>(options);
 }
 
 LevelSession::~LevelSession() { session_.reset(); }
 
-bool LevelSession::Start() {
+bool LevelSession::Start(bool keepStartPanel) {
   const bool started = session_->Start();
   EXPECT_TRUE(started) << session_->error();
+  if (started && !keepStartPanel) {
+    if (GameManager* manager = GameManager::instance.get()) manager->ClosePanelStart();
+  }
   return started;
 }
 

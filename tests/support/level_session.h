@@ -23,13 +23,16 @@ std::string TinyMapJson(const std::vector<std::string>& rows, const std::map<int
 
 class LevelSession {
  public:
-  // Writes the map beside a copy of the game's tileset; nothing runs yet.
-  explicit LevelSession(const std::string& mapJson, uint64_t seed = 1);
+  // Writes the map beside a copy of the game's tileset; nothing runs yet. A
+  // store path keeps the store beyond the session (a restart of the game).
+  explicit LevelSession(const std::string& mapJson, uint64_t seed = 1, const std::string& prefsPath = "",
+                        const std::string& lang = "en");
   ~LevelSession();
 
   PreferenceStore& prefs() { return session_->prefs(); }
-  // Loads the level; false (and a test failure) when it cannot.
-  bool Start();
+  // Loads the level; false (and a test failure) when it cannot. Unless asked
+  // to keep it, the start panel is closed as a player would close it first.
+  bool Start(bool keepStartPanel = false);
   void RunFor(double seconds) { session_->RunFor(seconds); }
   void Frames(int count);
   Engine& engine() { return session_->engine(); }

@@ -84,7 +84,10 @@ void AddUi(art::AtlasWriter& atlas) {
   const std::pair<const char*, art::Icon> icons[] = {{"close", art::Icon::kClose}, {"pause", art::Icon::kPause},
                                                      {"play", art::Icon::kPlay},   {"retry", art::Icon::kRetry},
                                                      {"home", art::Icon::kHome},   {"sound", art::Icon::kSound},
-                                                     {"lock", art::Icon::kLock}};
+                                                     {"lock", art::Icon::kLock},   {"check", art::Icon::kCheck},
+                                                     {"next", art::Icon::kNext},   {"levels", art::Icon::kLevels},
+                                                     {"flag", art::Icon::kFlag},   {"shop", art::Icon::kShop},
+                                                     {"wheel", art::Icon::kWheel}, {"gear", art::Icon::kGear}};
   for (auto [name, icon] : icons) atlas.Add("ui", std::string("ui/icon/") + name, art::DrawIcon(icon));
 }
 

@@ -210,6 +210,45 @@ Pixels DrawIcon(Icon icon) {
       p.Rect(3, 7, 10, 8, ink);
       p.Rect(7, 9, 2, 3, Hex(0x262b44));
       break;
+    case Icon::kCheck:
+      for (int i = 0; i < 4; ++i) p.Rect(2 + i, 8 + i, 2, 2, Hex(0x7be07b));
+      for (int i = 0; i < 8; ++i) p.Rect(5 + i, 11 - i, 2, 2, Hex(0x7be07b));
+      break;
+    case Icon::kNext:
+      p.Triangle(2.0f, 2.5f, 2.0f, 13.5f, 9.0f, 8.0f, ink);
+      p.Triangle(8.0f, 2.5f, 8.0f, 13.5f, 15.0f, 8.0f, ink);
+      break;
+    case Icon::kLevels:
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) p.Rect(2 + x * 4, 2 + y * 4, 3, 3, ink);
+      break;
+    case Icon::kFlag:
+      p.Rect(3, 2, 2, 12, ink);
+      p.Triangle(5.0f, 2.5f, 5.0f, 9.5f, 13.5f, 6.0f, Hex(0xff6a5a));
+      break;
+    case Icon::kShop:
+      p.Rect(3, 6, 10, 8, ink);
+      p.Ring(8.0f, 6.0f, 3.5f, 2.2f, ink);
+      for (int y = 6; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+          if (y < 7 && p.Get(x, y).a && (x < 4 || x > 11)) p.Set(x, y, kClear);
+      p.Rect(6, 9, 4, 2, Hex(0x262b44));
+      break;
+    case Icon::kWheel:
+      p.Ring(8.0f, 8.0f, 6.5f, 5.0f, ink);
+      p.Line(8, 2, 8, 14, ink);
+      p.Line(2, 8, 14, 8, ink);
+      p.Line(4, 4, 12, 12, ink);
+      p.Line(12, 4, 4, 12, ink);
+      p.Ellipse(8.0f, 8.0f, 1.6f, 1.6f, Hex(0xffd23f));
+      break;
+    case Icon::kGear:
+      p.Ring(8.0f, 8.0f, 5.0f, 2.2f, ink);
+      for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * 0.7854f;
+        p.Ellipse(8.0f + std::cos(a) * 5.6f, 8.0f + std::sin(a) * 5.6f, 1.4f, 1.4f, ink);
+      }
+      break;
   }
   p.Outline(Hex(0x1b1b2a));
   return p;

@@ -22,7 +22,7 @@ Pixels DrawBombButton();
 Pixels DrawWheel();
 Pixels DrawWheelPointer();
 
-enum class Icon { kClose, kPause, kPlay, kRetry, kHome, kSound, kLock };
+enum class Icon { kClose, kPause, kPlay, kRetry, kHome, kSound, kLock, kCheck, kNext, kLevels, kFlag, kShop, kWheel, kGear };
 Pixels DrawIcon(Icon icon);
 
 }  // namespace art

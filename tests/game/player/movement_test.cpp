@@ -136,11 +136,12 @@ TEST(PlayerMovement, ABlastKillsButThePlayerStandsForOneAndAQuarterSeconds) {
 }
 
 TEST(PlayerMovement, TheExitEndsTheLevelAndThePlayerLeaves) {
-  LevelSession level(TinyMapJson({"######", "#1.E.#", "######"}));
+  LevelSession level(TinyMapJson({"######", "#1..E#", "######"}));
   ASSERT_TRUE(level.Start());
-  level.Find("Exit")->SetActive(true);  // as the level does once the ghosts are gone
   level.Get<Joystick>("Canvas/Joystick1")->SetScriptedValue({1, 0});
-  level.RunFor(1.0);
+  level.RunFor(0.9);
+  EXPECT_TRUE(level.Find("Player1")->activeSelf()) << "the exit opens 1 s in, the map having no ghost";
+  level.RunFor(0.3);
   EXPECT_FALSE(level.Find("Player1")->activeSelf());
   EXPECT_FALSE(level.Get<AudioSource>("Sounds/LevelMusic")->isPlaying());
 }

@@ -1,0 +1,33 @@
+#include "game/level/menu_script.h"
+
+#include "game/foundation/sound_players.h"
+
+namespace gb {
+
+void PlaySceneChangeClick() {
+  if (SoundVziks* click = SoundVziks::Instance.get()) click->SoundPlay();
+}
+
+void MenuScript::RestartGame() {
+  PlaySceneChangeClick();
+  Invoke(&MenuScript::RestartGameInvoke, 0.5f);
+}
+
+void MenuScript::RestartGameInvoke() { SceneManager::LoadScene(SceneManager::GetActiveScene().name); }
+
+void MenuScript::NextLevel() {
+  PlaySceneChangeClick();
+  Invoke(&MenuScript::NextLevelInvoke, 0.5f);
+}
+
+void MenuScript::NextLevelInvoke() { SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex + 1); }
+
+void MenuScript::LevelName(const std::string& name) {
+  PlaySceneChangeClick();
+  nameScene = name;
+  Invoke(&MenuScript::LevelNameInvoke, 0.5f);
+}
+
+void MenuScript::LevelNameInvoke() { SceneManager::LoadScene(nameScene); }
+
+}  // namespace gb

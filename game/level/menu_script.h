@@ -1,0 +1,32 @@
+#pragma once
+// Moving between scenes from a button: the click sound at once, the scene
+// half a second later (on game time, so a paused game does not leave).
+
+#include <string>
+
+#include "platform/core/engine.h"
+
+namespace gb {
+
+class MenuScript : public Component {
+  GB_COMPONENT(MenuScript)
+
+  std::string nameScene;  // the scene LevelNameInvoke loads
+
+  // The active scene again.
+  void RestartGame();
+  void RestartGameInvoke();
+  // The scene after the active one in the build order.
+  void NextLevel();
+  void NextLevelInvoke();
+  // A scene by name; a name that is no scene loads nothing.
+  void LevelName(const std::string& name);
+  void LevelNameInvoke();
+
+  void Describe(FieldVisitor& v) override { v.Field("nameScene", nameScene); }
+};
+
+// The click of a menu button that changes the scene.
+void PlaySceneChangeClick();
+
+}  // namespace gb

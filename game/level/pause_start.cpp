@@ -1,0 +1,23 @@
+#include "game/level/pause_start.h"
+
+#include "game/foundation/pref_keys.h"
+#include "game/foundation/sound_players.h"
+#include "game/level/game_manager.h"
+#include "game/level/menu_exit.h"
+
+namespace gb {
+
+void PauseStart::Update() {
+  // The exit panel pauses the level itself, and its own closing resumes it.
+  if (const MenuExit* menu = MenuExit::instance.get(); menu && Shown(menu->panelExit)) return;
+  HistoryFonSound* music = HistoryFonSound::Instance.get();
+  if (Shown(panelStart)) {
+    if (music) music->valueVol = 0.0f;
+    Time::SetTimeScale(0.0f);
+  } else {
+    if (music) music->valueVol = PlayerPrefs::GetFloat(prefs::kVolume);
+    Time::SetTimeScale(1.0f);
+  }
+}
+
+}  // namespace gb
