@@ -3,6 +3,7 @@
 #include "game/foundation/language.h"
 #include "game/foundation/sound_players.h"
 #include "game/level/game.h"
+#include "game/multiplayer/player_badges.h"
 #include "platform/core/singleton.h"
 #include "platform/prefs/preference_store.h"
 
@@ -116,11 +117,7 @@ void GameManager::ShowAdv() {
   if (!adwRequests) return;
 }
 
-void GameManager::Logo() {
-  Image* badge = logoPlayer.get();
-  const SpriteRenderer* shown = playerSprite.get();
-  if (badge && shown) badge->sprite = shown->sprite;
-}
+void GameManager::Logo() { CopyBadge(logoPlayer, playerSprite); }
 
 void GameManager::Describe(FieldVisitor& v) {
   v.Field("player", player);

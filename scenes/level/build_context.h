@@ -39,6 +39,7 @@ inline std::string SeasonSprite(int season, const std::string& role) {
 // fitted into what the controls leave free, on any screen shape.
 inline constexpr float kGutter = 160;  // logical pixels
 inline constexpr float kStrip = 150;
+inline constexpr float kBar = 56;  // with several players: the level's own bar at the top
 
 struct ControlPlace {
   Vector2 zoneMin, zoneMax;           // the joystick's zone, in fractions of the screen

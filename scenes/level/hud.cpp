@@ -10,6 +10,7 @@
 #include "game/level/pause_start.h"
 #include "game/level/player_stats.h"
 #include "game/level/scene_names.h"
+#include "game/multiplayer/player_badges.h"
 #include "scenes/back_key.h"
 #include "scenes/level/build_context.h"
 #include "scenes/ui_kit.h"
@@ -179,18 +180,29 @@ void BuildLosePanel(LevelBuild& build, MenuScript* menu, std::vector<Ref<Text>>&
   });
 }
 
-// The corner of the level manager: the coins, the objectives toggle and the
-// objectives with their mark. With one player it is the right-hand gutter's
-// top; with more it is a bar at the top of the screen.
+// Where the level manager's corner goes: with one player the top of the
+// right-hand gutter (a column); with two the bar across the top; with three
+// the right-hand end of the bottom strip (a row over a two-line panel).
+struct CornerPlace {
+  Vector2 anchor;
+  Vector2 coins, toggle, panel;
+  Vector2 panelSize, panelPivot;
+  bool column;  // the goals one under the other (else side by side)
+};
+
+CornerPlace CornerFor(int players) {
+  const float half = kGutter * 0.5f;
+  if (players <= 1) return {{1, 0}, {-half, 40}, {-half, 92}, {-half, 124}, {148, 150}, {0.5f, 0}, true};
+  if (players == 2) return {{0.5f, 0}, {-400, kBar * 0.5f}, {-250, kBar * 0.5f}, {100, kBar * 0.5f}, {560, 44}, {0.5f, 0.5f}, false};
+  return {{1, 1}, {-kGutter - 230, -kStrip + 28}, {-kGutter - 90, -kStrip + 28}, {-kGutter - 140, -12}, {270, 80}, {0.5f, 1}, true};
+}
+
 void BuildObjectives(LevelBuild& build, std::vector<Ref<Text>>& coinLabels) {
   GameManager* manager = build.manager;
-  const bool gutter = build.map.PlayerCount() <= 1;
-  const Vector2 anchor = gutter ? Vector2{1, 0} : Vector2{0.5f, 0};
-  const float x = gutter ? -kGutter * 0.5f : -230;
-  coinLabels.emplace_back(IconCount(build.canvas, "Coins", "ui/coin/0", anchor, {x, gutter ? 40.0f : 30.0f}, 120, 28));
+  const CornerPlace place = CornerFor(build.map.PlayerCount());
+  coinLabels.emplace_back(IconCount(build.canvas, "Coins", "ui/coin/0", place.anchor, place.coins, 120, 28));
 
-  GameObject* toggle = ui::MakePinned(build.canvas, "Objectives", anchor, {gutter ? x : 0.0f, gutter ? 92.0f : 30.0f},
-                                      {148, 48});
+  GameObject* toggle = ui::MakePinned(build.canvas, "Objectives", place.anchor, place.toggle, {148, 44});
   Button* button = ui::MakeButton(toggle, manager->HideCaption(), "ui/button_blue", 18);
   manager->CeliText = ui::CaptionOf(button);
   const Ref<GameManager> owner(manager);
@@ -198,17 +210,21 @@ void BuildObjectives(LevelBuild& build, std::vector<Ref<Text>>& coinLabels) {
     if (GameManager* m = owner.get()) m->PokazCeli();
   });
 
-  GameObject* panel = ui::MakePinned(build.canvas, "PanelCeli", anchor, {gutter ? x : 0.0f, gutter ? 124.0f : 60.0f},
-                                     {148, 150}, {0.5f, 0});
+  GameObject* panel = ui::MakePinned(build.canvas, "PanelCeli", place.anchor, place.panel, place.panelSize, place.panelPivot);
   ui::MakePanel(panel, true);
   manager->panelCeli = panel;
-  const ui::Cells lines = ui::Column({0.5f, 0}, {0, 10}, {136, 62}, 6);
+  const bool wide = place.panelSize.x > 200;
+  const ui::Cells lines = !place.column ? ui::Row({0, 0.5f}, {12, 0}, {250, 40}, 12, {0, 0.5f})
+                          : wide        ? ui::Column({0, 0}, {12, 6}, {220, 32}, 2, {0, 0})
+                                        : ui::Column({0.5f, 0}, {0, 10}, {136, 62}, 6);
   const Captions goals[] = {kGoalGhosts, kGoalExit};
   for (int i = 0; i < 2; ++i) {
-    Text* goal = ui::MakeLabel(ui::MakeCell(panel, i == 0 ? "Ghosts" : "Exit", lines, i), goals[i], 17);
-    goal->wrap = true;
+    Text* goal = ui::MakeLabel(ui::MakeCell(panel, i == 0 ? "Ghosts" : "Exit", lines, i), goals[i], wide ? 18 : 17);
+    goal->wrap = place.column && !wide;
+    if (wide && place.column) goal->horizontal = Text::Align::kStart;
   }
-  GameObject* mark = ui::MakePinned(panel, "OKCeli", {1, 0}, {-4, 4}, {30, 30}, {1, 0});
+  const Vector2 markAnchor = place.column && !wide ? Vector2{1, 0} : Vector2{1, 0.5f};
+  GameObject* mark = ui::MakePinned(panel, "OKCeli", markAnchor, {-4, markAnchor.y == 0 ? 4.0f : 0.0f}, {30, 30}, markAnchor);
   ui::MakeImage(mark, "ui/icon/check")->raycastTarget = false;
   manager->OKCeli = mark;
 }
@@ -217,13 +233,14 @@ void BuildObjectives(LevelBuild& build, std::vector<Ref<Text>>& coinLabels) {
 // its gutter or strip.
 void BuildPlayerHud(LevelBuild& build) {
   const int players = static_cast<int>(build.manager->player.size());
+  std::vector<std::pair<Ref<Image>, Ref<SpriteRenderer>>> badges;
   for (int index = 0; index < players; ++index) {
     GameObject* player = build.manager->player[static_cast<size_t>(index)].get();
     const ControlPlace place = ControlPlaceFor(index, players);
     // Gutters hold the badge above the stats; strips hold them side by side.
     const bool strip = players >= 3 && index >= 2;
     const Vector2 anchor = index == 0 ? Vector2{0, 0} : index == 1 ? Vector2{1, 0} : index == 2 ? Vector2{0.5f, 1} : Vector2{0.5f, 0};
-    const float x = index == 0 ? kGutter * 0.5f : index == 1 ? -kGutter * 0.5f : -300;
+    const float x = index == 0 ? kGutter * 0.5f : index == 1 ? -kGutter * 0.5f : -290;
     const float y = index == 2 ? -kStrip + 30 : 20;
     (void)place;
     GameObject* hud = ui::MakePinned(build.canvas, "Hud" + std::to_string(index + 1), anchor, {x, y},
@@ -235,10 +252,7 @@ void BuildPlayerHud(LevelBuild& build) {
     Image* picture = face->AddComponent<Image>();
     picture->preserveAspect = true;
     picture->raycastTarget = false;
-    if (index == 0) {
-      build.manager->logoPlayer = picture;
-      build.manager->playerSprite = player->GetComponent<SpriteRenderer>();
-    }
+    badges.push_back({picture, player->GetComponent<SpriteRenderer>()});
     auto* stats = hud->AddComponent<PlayerStats>();
     stats->bombs = player->GetComponent<BombController>();
     stats->movement = player->GetComponent<MovementController>();
@@ -257,6 +271,22 @@ void BuildPlayerHud(LevelBuild& build) {
       *pulses[i] = pulse;
     }
     if (strip) badge->GetComponent<RectTransform>()->Pin({0.5f, 0}, {-50, 0}, {88, 88}, {0.5f, 0});
+  }
+  // Player 1's badge is the level manager's; players 2 and 3 have theirs kept.
+  if (badges.empty()) return;
+  build.manager->logoPlayer = badges[0].first;
+  build.manager->playerSprite = badges[0].second;
+  GameObject* keeper = badges.size() >= 2 ? Engine::Current().CreateObject("Badges") : nullptr;
+  if (badges.size() == 2) {
+    auto* two = keeper->AddComponent<Player2Podmoga>();
+    two->logoPlayer2 = badges[1].first;
+    two->playerSprite2 = badges[1].second;
+  } else if (badges.size() >= 3) {
+    auto* three = keeper->AddComponent<Player3Podmoga>();
+    three->logoPlayer2 = badges[1].first;
+    three->playerSprite2 = badges[1].second;
+    three->logoPlayer3 = badges[2].first;
+    three->playerSprite3 = badges[2].second;
   }
 }
 

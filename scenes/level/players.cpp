@@ -141,7 +141,7 @@ ControlPlace ControlPlaceFor(int index, int players) {
 }
 
 Insets MazeInsets(int players) {
-  return {kGutter, players >= 4 ? kStrip : 0.0f, kGutter, players >= 3 ? kStrip : 0.0f};
+  return {kGutter, players >= 4 ? kStrip : players == 2 ? kBar : 0.0f, kGutter, players >= 3 ? kStrip : 0.0f};
 }
 
 void BuildPlayers(LevelBuild& build) {
