@@ -41,6 +41,7 @@ void BombController::BombRemove() {
 Sequence BombController::PlaceBomb() {
   const Vector2 position = SnapToGrid(transform().position().xy());
   const ObjectRef bomb(Instantiate(bombPrefab, position));
+  if (BombOwner* placedBy = bomb ? bomb->GetComponent<BombOwner>() : nullptr) placedBy->owner = &gameObject();
   if (SoundBylk* placed = SoundBylk::Instance.get()) placed->SoundPlay();
   bombsRemaining_ -= 1;
 
@@ -95,6 +96,10 @@ void BombController::OnTriggerExit2D(const Contact2D& other) {
   if (other.gameObject->layer == layers::kBomb) {
     if (auto* collider = dynamic_cast<Collider2D*>(other.collider)) collider->SetIsTrigger(false);
   }
+}
+
+void BombOwner::Update() {
+  if (!owner || !owner->activeInHierarchy()) Destroy(gameObject());
 }
 
 void BombController::Describe(FieldVisitor& v) {

@@ -55,4 +55,18 @@ class BombController : public Component {
   Ref<AudioSource> sound;  // the blast sound picked last
 };
 
+// On a bomb: the one who placed it. A bomb whose owner has left the maze (a
+// player at the exit, a ghost at the end of its death) never explodes, and
+// fizzles out rather than stay as a block nothing can clear.
+class BombOwner : public Component {
+  GB_COMPONENT(BombOwner)
+
+  ObjectRef owner;
+
+  void Describe(FieldVisitor& v) override { v.Field("owner", owner); }
+
+ protected:
+  void Update() override;
+};
+
 }  // namespace gb

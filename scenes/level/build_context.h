@@ -26,6 +26,7 @@ inline constexpr int kEffectOrder = 3;
 inline constexpr int kItemOrder = 4;
 inline constexpr int kBombOrder = 6;
 inline constexpr int kBlastOrder = 7;
+inline constexpr int kGhostOrder = 9;
 inline constexpr int kPlayerOrder = 10;
 
 // "season2/wall": a sprite of the season's palette.
@@ -70,7 +71,11 @@ void BuildMaze(LevelBuild& build);               // maze.cpp: camera, floor, wal
 void BuildManager(LevelBuild& build);            // hud.cpp: the language, the level manager and the canvas
 void BuildPlayers(LevelBuild& build);            // players.cpp: players, their joysticks and bomb buttons
 void BuildExit(LevelBuild& build);               // maze.cpp
+void BuildGhosts(LevelBuild& build);             // ghosts.cpp: ghosts, junction nodes, passages
 void BuildHud(LevelBuild& build);                // hud.cpp: panels, wallet, badges, stats
+
+// What a map's ghost objects set, checked without a scene.
+bool CheckGhostValues(const LevelMap& map, std::string& error);  // ghosts.cpp
 
 // Sets every property of a map object (or the map) on the first of targets
 // that has a field of that name; skip names properties the builder reads

@@ -50,7 +50,7 @@ bool CheckLevelValues(const LevelMap& map, std::string& error) {
       return false;
     }
   }
-  return true;
+  return level::CheckGhostValues(map, error);
 }
 
 std::optional<SceneBuild> PrepareLevelScene(const std::string& mapPath, std::string& error) {
@@ -64,6 +64,7 @@ std::optional<SceneBuild> PrepareLevelScene(const std::string& mapPath, std::str
     level::BuildManager(build);
     level::BuildPlayers(build);
     level::BuildExit(build);
+    level::BuildGhosts(build);
     level::BuildHud(build);
   });
 }

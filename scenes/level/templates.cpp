@@ -2,6 +2,7 @@
 // power-ups, in the look of the level's season.
 
 #include "game/foundation/layers.h"
+#include "game/player/bomb_controller.h"
 #include "game/player/explosions.h"
 #include "game/player/pickups.h"
 #include "platform/physics/physics_world.h"
@@ -44,6 +45,7 @@ Templates MakeTemplates(int season) {
     box->size = {0.9f, 0.9f};
     box->SetIsTrigger(true);
     AddAnimatedSprite(bomb, {.base = "bomb", .frames = 4, .secondsPerFrame = 0.25f, .sortingOrder = kBombOrder});
+    bomb->AddComponent<BombOwner>();
     return bomb;
   });
   t.explosion = Prefab("Explosion", [] {

@@ -8,11 +8,11 @@
 namespace gb::testing {
 
 std::string TinyMapJson(const std::vector<std::string>& rows, const std::map<int, std::string>& playerProperties,
-                        const std::string& mapProperties) {
+                        const std::string& mapProperties, const std::string& ghostProperties) {
   const int height = static_cast<int>(rows.size());
   const int width = static_cast<int>(rows.front().size());
   std::string walls, blocks, objects;
-  int id = 1;
+  int id = 1, passageA = 0, passageB = 0;
   for (int r = 0; r < height; ++r) {
     for (int c = 0; c < width; ++c) {
       const char ch = rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
@@ -28,12 +28,24 @@ std::string TinyMapJson(const std::vector<std::string>& rows, const std::map<int
                      (extra.empty() ? "" : "," + extra) + "]";
       } else if (ch == 'E') {
         kind = "exit";
+      } else if (ch == 'G') {
+        kind = "ghost";
+        properties = ghostProperties.empty() ? "[]" : "[" + ghostProperties + "]";
+      } else if (ch == 'A' || ch == 'B') {
+        // A passage pair: A leads to B and B to A (ids written below).
+        kind = "passage";
+        properties = std::string("[{\"name\":\"connection\",\"type\":\"object\",\"value\":") +
+                     (ch == 'A' ? "PASSAGE_B" : "PASSAGE_A") + "}]";
+        (ch == 'A' ? passageA : passageB) = id;
       }
       if (kind.empty()) continue;
       objects += std::string(objects.empty() ? "" : ",") + "{\"id\":" + std::to_string(id++) + ",\"type\":\"" + kind +
                  "\",\"x\":" + std::to_string(c * 16) + ",\"y\":" + std::to_string(r * 16) +
                  ",\"width\":16,\"height\":16,\"properties\":" + properties + "}";
     }
+  }
+  for (auto [mark, passage] : {std::pair{"PASSAGE_A", passageA}, std::pair{"PASSAGE_B", passageB}}) {
+    for (size_t at; (at = objects.find(mark)) != std::string::npos;) objects.replace(at, std::string(mark).size(), std::to_string(passage));
   }
   auto layer = [&](int layerId, const char* name, const std::string& data) {
     return "{\"id\":" + std::to_string(layerId) + ",\"name\":\"" + name + "\",\"type\":\"tilelayer\",\"width\":" +

@@ -2,7 +2,8 @@
 // Scenario tests on tiny maps: a map drawn in characters becomes a Tiled
 // file, and a headless session runs it as the game would.
 //
-//   '#' wall   '+' block   '1'..'4' player   'E' exit   '.' floor
+//   '#' wall   '+' block   '1'..'4' player   'E' exit   'G' ghost
+//   'A' 'B' a passage pair   '.' floor
 
 #include <map>
 #include <memory>
@@ -16,10 +17,11 @@
 
 namespace gb::testing {
 
-// Tiled JSON for the rows; playerProperties holds the Tiled property list of
-// each player ("[{...}]"), mapProperties that of the map.
+// Tiled JSON for the rows; playerProperties holds the Tiled properties of
+// each player ("{...},{...}"), mapProperties the map's list, ghostProperties
+// those of every ghost.
 std::string TinyMapJson(const std::vector<std::string>& rows, const std::map<int, std::string>& playerProperties = {},
-                        const std::string& mapProperties = "[]");
+                        const std::string& mapProperties = "[]", const std::string& ghostProperties = "");
 
 class LevelSession {
  public:

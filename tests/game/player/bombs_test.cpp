@@ -161,14 +161,14 @@ TEST(Bombs, BombRemoveWhileOneIsPendingLeavesOneMoreBomb) {
   EXPECT_EQ(bombs->bombsRemaining(), 1);
 }
 
-TEST(Bombs, ABombWhoseOwnerLeftNeverExplodes) {
+TEST(Bombs, ABombWhoseOwnerLeftNeverExplodesAndFizzlesOut) {
   LevelSession level(TinyMapJson({"#######", "#1....#", "#######"}));
   ASSERT_TRUE(level.Start());
   PressBomb(level);
   level.RunFor(1.0);
   level.Find("Player1")->SetActive(false);
   level.RunFor(4.0);
-  EXPECT_EQ(Count(level.engine(), "Bomb"), 1) << "it stays where it is";
+  EXPECT_EQ(Count(level.engine(), "Bomb"), 0) << "no block left that nothing could clear";
   EXPECT_TRUE(Segments(level.engine()).empty());
   EXPECT_EQ(level.Get<BombController>("Player1")->bombsRemaining(), 0);
 }
