@@ -187,6 +187,7 @@ class Engine {
   };
 
   void ActivateSubtree(GameObject& object);
+  void WakeSubtree(GameObject& object);
   void DeactivateSubtree(GameObject& object);
   void RefreshHierarchy(GameObject& object);
   void Bring(Component& component);   // Awake if due, then OnEnable if enabled

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 #include "platform/core/engine.h"
 
@@ -30,15 +31,41 @@ Engine::BuildScope::~BuildScope() { engine_.EndBuildScope(); }
 
 void Engine::EndBuildScope() {
   if (--buildDepth_ > 0) return;
-  // Activate the new trees in creation order: every Awake of the batch runs
-  // before any Start, since starts wait for the next frame's start pass.
   std::vector<ObjectRef> built = std::move(builtRoots_);
   builtRoots_.clear();
+  // First the whole batch joins the hierarchy, active where the scene made it
+  // active, so every Awake finds every object of the new scene in its place
+  // (a level page takes all its buttons, whichever wakes first). Parents are
+  // made before their children, so one pass in creation order settles it.
+  std::unordered_set<const GameObject*> batch;
   for (ObjectRef& ref : built) {
-    if (GameObject* o = ref.get()) o->joined_ = true;
+    GameObject* o = ref.get();
+    if (!o) continue;
+    o->joined_ = true;
+    o->activeInHierarchy_ = o->activeSelf_ && (o->parent_ ? o->parent_->activeInHierarchy_ : true);
+    batch.insert(o);
   }
+  // Then they wake, tree by tree in creation order, parents before children:
+  // every Awake of the batch runs before any Start, since starts wait for the
+  // next frame's start pass.
   for (ObjectRef& ref : built) {
-    if (GameObject* o = ref.get()) RefreshHierarchy(*o);
+    GameObject* o = ref.get();
+    if (o && (!o->parent_ || !batch.count(o->parent_))) WakeSubtree(*o);
+  }
+}
+
+void Engine::WakeSubtree(GameObject& object) {
+  ObjectRef self(&object);
+  if (!object.activeInHierarchy_ || object.destroying_) return;
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component* c = object.components_[i].get();
+    if (!c->destroyed_) Bring(*c);
+    if (!self || !object.activeInHierarchy_) return;  // an Awake hid or destroyed it
+  }
+  std::vector<ObjectRef> kids(object.children_.begin(), object.children_.end());
+  for (ObjectRef& kid : kids) {
+    if (GameObject* k = kid.get(); k && k->parent_ == &object) WakeSubtree(*k);
+    if (!self || !object.activeInHierarchy_) return;
   }
 }
 

@@ -173,5 +173,28 @@ TEST_F(LifecycleTest, ChildrenMoveAndTurnWithTheirParent) {
   EXPECT_EQ(q->transform.localPosition(), Vector3(0.0f, 1.0f, 0.0f));
 }
 
+// Counts, at its creation, the probes of the whole scene.
+class Census : public Component {
+  GB_COMPONENT(Census)
+  size_t seen = 0;
+
+ protected:
+  void Awake() override { seen = Engine::Current().FindObjectsOfType<Probe>().size(); }
+};
+
+TEST_F(LifecycleTest, AnAwakeFindsEveryActiveObjectOfItsSceneWhicheverWakesFirst) {
+  Census* census = nullptr;
+  LoadScene("Census", [&] {
+    census = engine.CreateObject("First")->AddComponent<Census>();
+    AddProbe(engine.CreateObject("Later"), steps, "L");
+    GameObject* parent = engine.CreateObject("Parent");
+    AddProbe(engine.CreateObject("Child", parent), steps, "C");
+    GameObject* hidden = engine.CreateObject("Hidden");
+    AddProbe(hidden, steps, "H");
+    hidden->SetActive(false);
+  });
+  EXPECT_EQ(census->seen, 2u) << "the later object and the child, not the hidden one";
+}
+
 }  // namespace
 }  // namespace gb::testing
