@@ -1,6 +1,9 @@
 #pragma once
-// Escape (or a gamepad's Back) returns to the first screen, for players on a
-// desktop; the game's menus take this over once they exist.
+// The way back: Escape, a phone's back key (the input reads it as Escape) or
+// any gamepad's Back button does what the scene says: open or close a level's
+// exit panel, close a menu's open panel, or go back a screen.
+
+#include <functional>
 
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -10,14 +13,21 @@ namespace gb {
 class BackKey : public Component {
   GB_COMPONENT(BackKey)
 
-  std::string scene = "Launcher";
-
-  void Describe(FieldVisitor& v) override { v.Field("scene", scene); }
+  std::function<void()> action;
 
  protected:
   void Update() override {
-    if (Input::GetKeyDown(KeyCode::Escape) || Input::GamepadButtonDown(1, GamepadButton::kBack)) SceneManager::LoadScene(scene);
+    bool pressed = Input::GetKeyDown(KeyCode::Escape);
+    for (int pad = 1; pad <= Input::kMaxPlayers; ++pad) pressed = pressed || Input::GamepadButtonDown(pad, GamepadButton::kBack);
+    if (pressed && action) action();
   }
 };
+
+// A BackKey on its own object.
+inline BackKey* AddBackKey(std::function<void()> action) {
+  BackKey* back = Engine::Current().CreateObject("Back")->AddComponent<BackKey>();
+  back->action = std::move(action);
+  return back;
+}
 
 }  // namespace gb

@@ -4,20 +4,26 @@
 #include <memory>
 #include <utility>
 
+#include "game/level/scene_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "scenes/demo_scene.h"
 #include "scenes/gallery_scene.h"
-#include "scenes/launcher_scene.h"
+#include "scenes/levels_scene.h"
+#include "scenes/menu_scene.h"
 #include "scenes/level/level_scene.h"
 
 namespace gb {
 
 void RegisterBuildOrder(SceneList& scenes) {
-  // The scenes a player walks through, in the order "next level" follows.
-  scenes.Register("Launcher", PrepareLauncherScene);
+  // The scenes a player walks through, in the order "next level" follows:
+  // the menu, the level selection, the levels one after the other, then the
+  // developer panel.
+  scenes.Register(scenes::kMenu, PrepareMenuScene);
+  scenes.Register(scenes::kLevelSelection, PrepareLevelsScene);
+  scenes.Register(scenes::kDeveloper, PrepareDeveloperScene);
 
-  // Reachable by name only (--scene, --level and the launcher's buttons).
+  // Reachable by name only (--scene, --level).
   scenes.RegisterExtra("blocks", [](std::string& error) { return PrepareLevelScene(AssetPath("levels/test/blocks.tmj"), error); });
   scenes.RegisterExtra("room", [](std::string& error) { return PrepareLevelScene(AssetPath("levels/test/room.tmj"), error); });
   scenes.RegisterExtra("Gallery", PrepareGalleryScene);

@@ -5,6 +5,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/tiles/tilemap.h"
+#include "game/level/scene_names.h"
 #include "scenes/back_key.h"
 #include "scenes/ui_kit.h"
 
@@ -153,7 +154,7 @@ void BuildInterface() {
 std::optional<SceneBuild> PrepareDemoScene(std::string&) {
   return SceneBuild([] {
     Engine& engine = Engine::Current();
-    engine.CreateObject("Back")->AddComponent<BackKey>();
+    AddBackKey([] { SceneManager::LoadScene(scenes::kMenu); });
     BuildWorld(engine);
     BuildInterface();
   });

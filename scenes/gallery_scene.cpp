@@ -6,30 +6,13 @@
 
 #include "game/foundation/sprite_names.h"
 #include "platform/audio/audio.h"
+#include "platform/ui/image_frames.h"
+#include "game/level/scene_names.h"
 #include "scenes/back_key.h"
 #include "scenes/ui_kit.h"
 
 namespace gb {
 namespace {
-
-// Shows a list of sprites one after the other on the Image of its object.
-class FrameCycler : public Component {
-  GB_COMPONENT(FrameCycler)
-
-  std::vector<Sprite> frames;
-  float secondsPerFrame = 0.18f;
-
- protected:
-  void Start() override { InvokeRepeating(&FrameCycler::Next, secondsPerFrame, secondsPerFrame); }
-
- private:
-  void Next() {
-    if (frames.empty()) return;
-    index_ = (index_ + 1) % frames.size();
-    if (auto* image = GetComponent<Image>()) image->sprite = frames[index_];
-  }
-  size_t index_ = 0;
-};
 
 // A character's show: walking down, left, up and right, then its death.
 std::vector<Sprite> Showreel(const std::string& base) {
@@ -89,7 +72,7 @@ void Tile(GameObject* content, const Entry& entry, const ui::Cells& cells, int i
   image->sprite = entry.sprite;
   image->preserveAspect = true;
   image->raycastTarget = false;
-  if (!entry.showreel.empty()) picture->AddComponent<FrameCycler>()->frames = entry.showreel;
+  if (!entry.showreel.empty()) picture->AddComponent<ImageFrames>()->frames = entry.showreel;
   if (!entry.number.empty()) {
     GameObject* number = ui::MakePinned(tile, "Number", {1, 1}, {-2, 0}, {28, 18}, {1, 1});
     ui::MakeLabel(number, entry.number, 13, ui::kInk, true)->horizontal = Text::Align::kEnd;
@@ -150,7 +133,7 @@ void BuildSounds(GameObject* canvas) {
 
 std::optional<SceneBuild> PrepareGalleryScene(std::string&) {
   return SceneBuild([] {
-    Engine::Current().CreateObject("Back")->AddComponent<BackKey>();
+    AddBackKey([] { SceneManager::LoadScene(scenes::kMenu); });
     GameObject* canvas = ui::MakeCanvas("Canvas");
     ui::MakeImage(ui::MakeRect(canvas, "Backdrop"), "", Color::FromBytes(14, 16, 26))->raycastTarget = false;
     canvas->Find("Backdrop")->GetComponent<RectTransform>()->Stretch();

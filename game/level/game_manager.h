@@ -78,11 +78,5 @@ class GameManager : public Component {
   bool loseUnderWay_ = false;
 };
 
-// Whether a panel a level has is on screen; a missing one is not.
-inline bool Shown(const ObjectRef& panel) { return panel && panel->activeInHierarchy(); }
-// Shows or hides an object the scene may have left unset.
-inline void SetShown(const ObjectRef& object, bool shown) {
-  if (GameObject* o = object.get()) o->SetActive(shown);
-}
 
 }  // namespace gb

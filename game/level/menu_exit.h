@@ -1,23 +1,37 @@
 #pragma once
-// The exit panel of a level. The menus fill in its operations; the bombs
-// already ask it whether its panel is open.
+// The exit panel of a level: it pauses the level and silences its music
+// while open, and leaves for another scene (the time scale goes back to 1
+// first, so the scene always changes).
+
+#include <string>
 
 #include "platform/core/engine.h"
-#include "platform/core/singleton.h"
 
 namespace gb {
 
 class MenuExit : public Component {
   GB_COMPONENT(MenuExit)
 
+  // The exit panel created last; bombs wait while its panel shows.
   static inline Ref<MenuExit> instance;
 
   ObjectRef panelExit;
+  std::string nameScene;  // the scene LevelNameInvoke loads
 
-  void Describe(FieldVisitor& v) override { v.Field("panelExit", panelExit); }
+  // Opens the panel, unless the level's start, win or loss panel shows.
+  void OpenPanelExit();
+  void ClosePanelExit();
+  void LevelName(const std::string& name);
+  void LevelNameInvoke();
+
+  void Describe(FieldVisitor& v) override {
+    v.Field("panelExit", panelExit);
+    v.Field("nameScene", nameScene);
+  }
 
  protected:
-  void Awake() override { RegisterNewest(instance, this); }
+  void Awake() override;
+  void Start() override;
 };
 
 }  // namespace gb

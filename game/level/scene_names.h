@@ -5,5 +5,14 @@ namespace gb::scenes {
 
 inline constexpr const char* kMenu = "Menu";
 inline constexpr const char* kLevelSelection = "Levels";
+inline constexpr const char* kDeveloper = "Developer";
+inline constexpr const char* kWheel = "Wheel";
+// The shop scenes: the shop with the one-player selection, the two-player
+// ones (before a two-player match), the three-player one, the four-player one.
+inline constexpr const char* kShop = "MAGAZ 1";
+inline constexpr const char* kTwoPlayerSelection = "MAGAZ 2";
+inline constexpr const char* kTwoPlayerSelectionToo = "MAGAZ 3";
+inline constexpr const char* kThreePlayerSelection = "MAGAZ 4";
+inline constexpr const char* kFourPlayerSelection = "MAGAZ 5";
 
 }  // namespace gb::scenes

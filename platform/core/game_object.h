@@ -124,6 +124,14 @@ class GameObject {
   SlotId id_;
 };
 
+// Whether an object the scene may have left unset is on screen (active in
+// the hierarchy); a missing one is not.
+inline bool Shown(const ObjectRef& object) { return object && object->activeInHierarchy(); }
+// Shows or hides an object the scene may have left unset.
+inline void SetShown(const ObjectRef& object, bool shown) {
+  if (GameObject* o = object.get()) o->SetActive(shown);
+}
+
 template <class T>
 T* Component::GetComponent() const {
   return owner_->GetComponent<T>();

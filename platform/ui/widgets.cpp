@@ -62,6 +62,30 @@ void Button::Describe(FieldVisitor& v) {
   v.Field("clicks", clicks_, FieldFlags::kPrivate);
 }
 
+// ---- LongPress ----------------------------------------------------------------------------
+
+bool LongPress::OnPointerDown(int pointer, Vector2) {
+  if (!isActiveAndEnabled()) return false;
+  holding_ = true;
+  pointer_ = pointer;
+  heldFor_ = 0.0f;
+  return true;
+}
+
+void LongPress::OnPointerUp(int pointer, Vector2) {
+  if (pointer == pointer_) holding_ = false;
+}
+
+void LongPress::OnPointerCancel(int pointer) { OnPointerUp(pointer, {}); }
+
+void LongPress::Update() {
+  if (!holding_) return;
+  heldFor_ += Time::unscaledDeltaTime();
+  if (heldFor_ < holdSeconds) return;
+  holding_ = false;
+  if (onHold) onHold();
+}
+
 // ---- Slider ------------------------------------------------------------------------------
 
 float Slider::Clean(float v) const {

@@ -51,6 +51,28 @@ class Button : public Component, public PointerHandler {
   int clicks_ = 0;
 };
 
+// Calls its listener once a finger (or the mouse) has stayed on it for
+// holdSeconds: a hidden way in that a passing tap never opens.
+class LongPress : public Component, public PointerHandler {
+  GB_COMPONENT(LongPress)
+
+  float holdSeconds = 1.5f;  // of the frame's own time: it works in a paused game too
+  std::function<void()> onHold;
+
+  bool OnPointerDown(int pointer, Vector2 position) override;
+  void OnPointerUp(int pointer, Vector2 position) override;
+  void OnPointerCancel(int pointer) override;
+
+ protected:
+  void Update() override;
+  void OnDisable() override { holding_ = false; }
+
+ private:
+  bool holding_ = false;
+  int pointer_ = 0;
+  float heldFor_ = 0.0f;
+};
+
 // A value in a range, set by dragging along the slider or by code. Listeners
 // hear only real changes.
 class Slider : public Component, public PointerHandler {

@@ -6,6 +6,7 @@
 #include "game/foundation/sound_players.h"
 #include "game/level/game.h"
 #include "game/level/game_manager.h"
+#include "game/level/menu_exit.h"
 #include "game/level/menu_script.h"
 #include "game/level/pause_start.h"
 #include "game/level/player_stats.h"
@@ -13,6 +14,7 @@
 #include "game/multiplayer/player_badges.h"
 #include "scenes/back_key.h"
 #include "scenes/level/build_context.h"
+#include "scenes/common.h"
 #include "scenes/ui_kit.h"
 
 namespace gb::level {
@@ -185,16 +187,58 @@ void BuildLosePanel(LevelBuild& build, MenuScript* menu, std::vector<Ref<Text>>&
 // the right-hand end of the bottom strip (a row over a two-line panel).
 struct CornerPlace {
   Vector2 anchor;
-  Vector2 coins, toggle, panel;
+  Vector2 pause, coins, toggle, panel;
   Vector2 panelSize, panelPivot;
   bool column;  // the goals one under the other (else side by side)
 };
 
 CornerPlace CornerFor(int players) {
   const float half = kGutter * 0.5f;
-  if (players <= 1) return {{1, 0}, {-half, 40}, {-half, 92}, {-half, 124}, {148, 150}, {0.5f, 0}, true};
-  if (players == 2) return {{0.5f, 0}, {-400, kBar * 0.5f}, {-250, kBar * 0.5f}, {100, kBar * 0.5f}, {560, 44}, {0.5f, 0.5f}, false};
-  return {{1, 1}, {-kGutter - 230, -kStrip + 28}, {-kGutter - 90, -kStrip + 28}, {-kGutter - 140, -12}, {270, 80}, {0.5f, 1}, true};
+  if (players <= 1) return {{1, 0}, {-half, 42}, {-half, 104}, {-half, 152}, {-half, 184}, {148, 150}, {0.5f, 0}, true};
+  if (players == 2) {
+    return {{0.5f, 0}, {-470, kBar * 0.5f}, {-380, kBar * 0.5f}, {-250, kBar * 0.5f}, {100, kBar * 0.5f}, {560, 44}, {0.5f, 0.5f}, false};
+  }
+  return {{1, 1},          {-kGutter - 312, -kStrip + 28}, {-kGutter - 220, -kStrip + 28}, {-kGutter - 84, -kStrip + 28},
+          {-kGutter - 140, -12}, {270, 80}, {0.5f, 1}, true};
+}
+
+constexpr Captions kPaused{"PAUSED", "ПАУЗА", "DURAKLATILDI"};
+constexpr Captions kResume{"RESUME", "ПРОДОЛЖИТЬ", "DEVAM ET"};
+constexpr Captions kMenu{"MENU", "МЕНЮ", "MENÜ"};
+
+// The exit button and its panel: the level pauses behind it.
+MenuExit* BuildExitPanel(LevelBuild& build, Vector2 anchor, Vector2 at) {
+  Engine& engine = Engine::Current();
+  MenuExit* exitMenu = engine.CreateObject("MenuExit")->AddComponent<MenuExit>();
+  const Ref<MenuExit> menu(exitMenu);
+  screens::AddIconButton(build.canvas, "Pause", "ui/icon/pause", anchor, at, 56)->AddListener([menu] {
+    if (MenuExit* m = menu.get()) m->OpenPanelExit();
+  });
+  GameObject* card = ui::MakeModal(build.canvas, "PanelExit", {480, 470});
+  exitMenu->panelExit = card->parent();
+  Animator* show = PopIn(card, "Show");
+  show->unscaledTime = true;  // the level stands still behind it
+  ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 50}, {440, 56}), kPaused, 40, ui::kGold, true)->outline = 3;
+  const std::string level = SceneManager::GetActiveScene().name;
+  const ui::Cells column = ui::Column({0.5f, 0}, {0, 104}, {320, 68}, 14);
+  std::vector<Button*> buttons = ui::Buttons(card, column,
+                                             {{"Resume", "", "ui/button_green", [menu] {
+                                                 if (MenuExit* m = menu.get()) m->ClosePanelExit();
+                                               }},
+                                              {"Restart", "", "ui/button", [menu, level] {
+                                                 if (MenuExit* m = menu.get()) m->LevelName(level);
+                                               }},
+                                              {"Levels", "", "ui/button_blue", [menu] {
+                                                 if (MenuExit* m = menu.get()) m->LevelName(scenes::kLevelSelection);
+                                               }},
+                                              {"Menu", "", "ui/button_blue", [menu] {
+                                                 if (MenuExit* m = menu.get()) m->LevelName(scenes::kMenu);
+                                               }}},
+                                             28);
+  const Captions captions[] = {kResume, kRetry, kLevels, kMenu};
+  for (size_t i = 0; i < buttons.size(); ++i) ui::Translate(ui::CaptionOf(buttons[i]), captions[i]);
+  card->parent()->SetActive(false);
+  return exitMenu;
 }
 
 void BuildObjectives(LevelBuild& build, std::vector<Ref<Text>>& coinLabels) {
@@ -295,7 +339,6 @@ void BuildPlayerHud(LevelBuild& build) {
 void BuildManager(LevelBuild& build) {
   Engine& engine = Engine::Current();
   AddLanguage();
-  engine.CreateObject("Back")->AddComponent<BackKey>();
   GameObject* managerObject = engine.CreateObject("GameManager");
   build.manager = managerObject->AddComponent<GameManager>();
   std::string unused;  // checked when the map was read
@@ -312,8 +355,20 @@ void BuildHud(LevelBuild& build) {
   BuildWinPanel(build, menu, coinLabels);
   BuildLosePanel(build, menu, coinLabels);
   BuildStartPanel(build, menu);
+  const CornerPlace corner = CornerFor(build.map.PlayerCount());
+  const Ref<MenuExit> exitMenu(BuildExitPanel(build, corner.anchor, corner.pause));
   Game* wallet = engine.CreateObject("Game")->AddComponent<Game>();
   wallet->allCoinsUIText = std::move(coinLabels);
+  // The way back opens the exit panel, and closes it again.
+  AddBackKey([exitMenu] {
+    MenuExit* m = exitMenu.get();
+    if (!m) return;
+    if (Shown(m->panelExit)) {
+      m->ClosePanelExit();
+    } else {
+      m->OpenPanelExit();
+    }
+  });
 }
 
 }  // namespace gb::level

@@ -227,12 +227,14 @@ Pixels DrawIcon(Icon icon) {
       p.Triangle(5.0f, 2.5f, 5.0f, 9.5f, 13.5f, 6.0f, Hex(0xff6a5a));
       break;
     case Icon::kShop:
-      p.Rect(3, 6, 10, 8, ink);
-      p.Ring(8.0f, 6.0f, 3.5f, 2.2f, ink);
-      for (int y = 6; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-          if (y < 7 && p.Get(x, y).a && (x < 4 || x > 11)) p.Set(x, y, kClear);
-      p.Rect(6, 9, 4, 2, Hex(0x262b44));
+      // A shopping cart: the basket, its handle and two wheels.
+      p.Line(1, 3, 3, 3, ink);
+      p.Line(3, 3, 5, 10, ink);
+      p.Triangle(4.0f, 4.5f, 14.5f, 4.5f, 12.5f, 10.5f, ink);
+      p.Triangle(4.0f, 4.5f, 12.5f, 10.5f, 5.5f, 10.5f, ink);
+      p.Rect(5, 11, 8, 1, ink);
+      p.Ellipse(6.5f, 13.5f, 1.5f, 1.5f, ink);
+      p.Ellipse(11.5f, 13.5f, 1.5f, 1.5f, ink);
       break;
     case Icon::kWheel:
       p.Ring(8.0f, 8.0f, 6.5f, 5.0f, ink);

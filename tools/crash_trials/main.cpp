@@ -145,12 +145,12 @@ Run RunAndKill(const std::vector<std::string>& args, int millis) {
   return run;
 }
 
-// The scenario: the launcher's volume slider dragged every frame for a long
-// while (the run is killed long before it ends).
+// The scenario: the menu's settings opened and the volume slider dragged
+// every frame for a long while (the run is killed long before it ends).
 std::string VolumeScript(std::mt19937& rng) {
-  std::string script;
-  for (int frame = 1; frame < 60 * 120; ++frame) {
-    script += "at " + std::to_string(frame / 60.0) + " slide Canvas/Settings/Volume " +
+  std::string script = "at 0.05 click Canvas/Skip\nat 0.1 click Canvas/SettingsButton/Button\n";
+  for (int frame = 12; frame < 60 * 120; ++frame) {
+    script += "at " + std::to_string(frame / 60.0) + " slide Canvas/Settings/Card/Volume " +
               std::to_string(static_cast<double>(rng() % 1001) / 1000.0) + "\n";
   }
   return script;

@@ -1,0 +1,110 @@
+#include "game/level/menus.h"
+
+#include "game/foundation/pref_keys.h"
+#include "game/foundation/sound_players.h"
+#include "game/level/game_manager.h"
+#include "game/level/menu_exit.h"
+#include "platform/core/singleton.h"
+#include "platform/prefs/preference_store.h"
+
+namespace gb {
+
+// ---- MenuExit ------------------------------------------------------------------------
+
+void MenuExit::Awake() { RegisterNewest(instance, this); }
+
+void MenuExit::Start() { SetShown(panelExit, false); }
+
+void MenuExit::OpenPanelExit() {
+  const GameManager* manager = GameManager::instance.get();
+  if (!manager) return;
+  if (Shown(manager->panelLose) || Shown(manager->panelWin) || Shown(manager->panelStart)) return;
+  if (HistoryFonSound* music = HistoryFonSound::Instance.get()) music->valueVol = 0.0f;
+  SetShown(panelExit, true);
+  GameManager::instance->ShowAdv();
+  Time::SetTimeScale(0.0f);
+}
+
+void MenuExit::ClosePanelExit() {
+  Time::SetTimeScale(1.0f);
+  if (HistoryFonSound* music = HistoryFonSound::Instance.get()) music->valueVol = PlayerPrefs::GetFloat(prefs::kVolume);
+  SetShown(panelExit, false);
+}
+
+void MenuExit::LevelName(const std::string& name) {
+  Time::SetTimeScale(1.0f);
+  if (SoundVziks* click = SoundVziks::Instance.get()) click->SoundPlay();
+  nameScene = name;
+  Invoke(&MenuExit::LevelNameInvoke, 0.5f);
+}
+
+void MenuExit::LevelNameInvoke() { SceneManager::LoadScene(nameScene); }
+
+// ---- MenuHistory -----------------------------------------------------------------------
+
+void MenuHistory::Start() {
+  for (const ObjectRef* o : {&knopka1, &knopka2, &knopka3, &knopka4}) SetShown(*o, false);
+  Invoke(&MenuHistory::OpenCanvas1, 2.5f);
+  Invoke(&MenuHistory::OpenCanvas2, 3.0f);
+}
+
+void MenuHistory::OpenCanvas1() {
+  SetShown(canvas1, true);
+  SetShown(canvas2, true);
+}
+
+void MenuHistory::OpenCanvas2() {
+  SetShown(canvas3, true);
+  SetShown(canvas4, true);
+  SetShown(canvas5, true);
+}
+
+void MenuHistory::Pokaz() {
+  if (SoundVzik* sound = SoundVzik::Instance.get()) sound->SoundPlay();
+  const bool shown = Shown(knopka1) || Shown(knopka2);
+  SetShown(knopka1, !shown);
+  SetShown(knopka2, !shown);
+}
+
+void MenuHistory::PokazArena() {
+  if (SoundVzik* sound = SoundVzik::Instance.get()) sound->SoundPlay();
+  if (Shown(knopka3) || Shown(knopka4)) {
+    SetShown(knopka3, false);
+    SetShown(knopka4, false);
+  } else {
+    SetShown(knopka3, true);
+  }
+}
+
+void MenuHistory::Describe(FieldVisitor& v) {
+  v.Field("knopka1", knopka1);
+  v.Field("knopka2", knopka2);
+  v.Field("knopka3", knopka3);
+  v.Field("knopka4", knopka4);
+  v.Field("canvas1", canvas1);
+  v.Field("canvas2", canvas2);
+  v.Field("canvas3", canvas3);
+  v.Field("canvas4", canvas4);
+  v.Field("canvas5", canvas5);
+}
+
+// ---- The small ones -------------------------------------------------------------------------
+
+void PanelActionsSale::ClosePanel() { SetShown(panelActions, false); }
+
+void Delete::Awake() {
+  if (PlayerPrefs::HasKey(prefs::kCoin)) coins = PlayerPrefs::GetInt(prefs::kCoin);
+}
+
+void Delete::DeleteAll() { PlayerPrefs::DeleteAll(); }
+
+void Delete::Dobavka() {
+  coins += 1000;
+  PlayerPrefs::SetInt(prefs::kCoin, coins);
+}
+
+void Delete::OpenLevel() {
+  for (const std::string& key : prefs::AllLevelKeys()) PlayerPrefs::SetInt(key, 3);
+}
+
+}  // namespace gb

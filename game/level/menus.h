@@ -1,0 +1,74 @@
+#pragma once
+// The small components behind the menu buttons: the menu's timed reveal and
+// its two button groups, a side panel that can be closed, the rating stub,
+// and the developer panel that edits the saved preferences.
+
+#include "platform/core/engine.h"
+
+namespace gb {
+
+class MenuHistory : public Component {
+  GB_COMPONENT(MenuHistory)
+
+  ObjectRef knopka1, knopka2;  // the story choices
+  ObjectRef knopka3, knopka4;  // the arena choices
+  ObjectRef canvas1, canvas2;  // shown 2.5 s after the menu starts
+  ObjectRef canvas3, canvas4, canvas5;  // shown 3 s after
+
+  void OpenCanvas1();
+  void OpenCanvas2();
+  // The story button: shows both story choices, or hides them.
+  void Pokaz();
+  // The arena button: shows knopka3 alone, or hides knopka3 and knopka4.
+  void PokazArena();
+  void OpenLang() {}
+
+  void Describe(FieldVisitor& v) override;
+
+ protected:
+  void Start() override;
+};
+
+class PanelActionsSale : public Component {
+  GB_COMPONENT(PanelActionsSale)
+
+  ObjectRef panelActions;
+
+  void ClosePanel();
+  void Describe(FieldVisitor& v) override { v.Field("panelActions", panelActions); }
+};
+
+class RateTheGame : public Component {
+  GB_COMPONENT(RateTheGame)
+
+  ObjectRef ButtonRate;  // used by no code
+  int valueRate = 0;     // a counter nothing reads
+
+  void AddCo(int value) { valueRate += value; }
+  void RateGames() {}
+  void Describe(FieldVisitor& v) override {
+    v.Field("ButtonRate", ButtonRate);
+    v.Field("valueRate", valueRate);
+  }
+};
+
+// The developer panel.
+class Delete : public Component {
+  GB_COMPONENT(Delete)
+
+  int coins = 0;  // its own copy of the balance
+
+  // Erases every saved preference.
+  void DeleteAll();
+  // Adds 1000 to its copy and saves that as the balance.
+  void Dobavka();
+  // Three stars under every one of the 66 level keys, in level order.
+  void OpenLevel();
+
+  void Describe(FieldVisitor& v) override { v.Field("coins", coins); }
+
+ protected:
+  void Awake() override;
+};
+
+}  // namespace gb

@@ -1,0 +1,64 @@
+#include "scenes/common.h"
+
+#include "game/foundation/language.h"
+#include "game/foundation/sound_players.h"
+#include "game/level/game.h"
+#include "scenes/back_key.h"
+
+namespace gb::screens {
+
+MenuScript* AddMenuBasics() {
+  Engine& engine = Engine::Current();
+  AddLanguage();
+  GameObject* sounds = engine.CreateObject("Sounds");
+  GameObject* click = engine.CreateObject("Click", sounds);
+  click->AddComponent<AudioSource>()->clip = AudioClip::Named("click");
+  click->AddComponent<SoundVzik>();
+  GameObject* change = engine.CreateObject("SceneChange", sounds);
+  change->AddComponent<AudioSource>()->clip = AudioClip::Named("scene_change");
+  change->AddComponent<SoundVziks>();
+  return engine.CreateObject("MenuScript")->AddComponent<MenuScript>();
+}
+
+void AddBackdrop(GameObject* canvas) {
+  GameObject* backdrop = ui::MakeRect(canvas, "Backdrop");
+  backdrop->GetComponent<RectTransform>()->Stretch();
+  ui::MakeImage(backdrop, "", Color::FromBytes(20, 24, 38))->raycastTarget = false;
+}
+
+Text* AddCoinCounter(GameObject* canvas, Vector2 anchor, Vector2 position) {
+  GameObject* counter = ui::MakePinned(canvas, "Coins", anchor, position, {170, 56}, anchor);
+  ui::MakePanel(counter, true);
+  ui::MakeImage(ui::MakePinned(counter, "Icon", {0, 0.5f}, {12, 0}, {36, 36}, {0, 0.5f}), "ui/coin/0")->raycastTarget = false;
+  Text* count = ui::MakeLabel(ui::MakePinned(counter, "Count", {0, 0.5f}, {56, 0}, {104, 44}, {0, 0.5f}), "0", 30, ui::kGold, true);
+  count->horizontal = Text::Align::kStart;
+  Game* wallet = Engine::Current().CreateObject("Game")->AddComponent<Game>();
+  wallet->allCoinsUIText.emplace_back(count);
+  return count;
+}
+
+Text* AddTitle(GameObject* canvas, const Captions& title) {
+  Text* label = ui::MakeLabel(ui::MakePinned(canvas, "Title", {0.5f, 0}, {0, 52}, {800, 64}), title, 48, ui::kGold, true);
+  label->outline = 3;
+  return label;
+}
+
+Button* AddIconButton(GameObject* parent, const std::string& name, const std::string& icon, Vector2 anchor,
+                      Vector2 position, float size) {
+  GameObject* object = ui::MakePinned(parent, name, anchor, position, {size, size}, anchor);
+  ui::MakeImage(object, "ui/button_blue", Color::white(), true);
+  Button* button = object->AddComponent<Button>();
+  GameObject* glyph = ui::MakeRect(object, "Icon");
+  glyph->GetComponent<RectTransform>()->Stretch(size * 0.22f, size * 0.2f, size * 0.22f, size * 0.24f);
+  ui::MakeImage(glyph, icon)->raycastTarget = false;
+  return button;
+}
+
+void AddBackTo(MenuScript* menu, const std::string& scene) {
+  const Ref<MenuScript> go(menu);
+  AddBackKey([go, scene] {
+    if (MenuScript* m = go.get()) m->LevelName(scene);
+  });
+}
+
+}  // namespace gb::screens

@@ -1,0 +1,26 @@
+#pragma once
+// What the game's menu screens share: their language, click sounds, scene
+// changes, backdrop, coin counter and the way back.
+
+#include <string>
+
+#include "game/level/menu_script.h"
+#include "scenes/ui_kit.h"
+
+namespace gb::screens {
+
+// The run's language, the two click sounds and a MenuScript for scene changes.
+MenuScript* AddMenuBasics();
+// A full-screen backdrop of the game's dark blue.
+void AddBackdrop(GameObject* canvas);
+// The coin counter, driven by a wallet of the scene.
+Text* AddCoinCounter(GameObject* canvas, Vector2 anchor, Vector2 position);
+// A title across the top of a screen.
+Text* AddTitle(GameObject* canvas, const Captions& title);
+// A round icon button pinned to an anchor of parent.
+Button* AddIconButton(GameObject* parent, const std::string& name, const std::string& icon, Vector2 anchor,
+                      Vector2 position, float size = 76);
+// The way back: Escape and the back key go to scene (and quit from the menu).
+void AddBackTo(MenuScript* menu, const std::string& scene);
+
+}  // namespace gb::screens

@@ -1,0 +1,199 @@
+#include "scenes/levels_scene.h"
+
+#include "game/foundation/pref_keys.h"
+#include "game/level/level_selection.h"
+#include "game/level/menus.h"
+#include "game/level/scene_names.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/render/camera.h"
+#include "scenes/common.h"
+
+namespace gb {
+namespace {
+
+constexpr Captions kLevels{"LEVELS", "УРОВНИ", "SEVİYELER"};
+constexpr Captions kSeason{"SEASON", "СЕЗОН", "SEZON"};
+constexpr Captions kPart{"PART", "ЧАСТЬ", "BÖLÜM"};
+constexpr Captions kNextSeason{"NEXT SEASON", "СЛЕДУЮЩИЙ СЕЗОН", "SONRAKİ SEZON"};
+constexpr Captions kDeveloper{"DEVELOPER PANEL", "ПАНЕЛЬ РАЗРАБОТЧИКА", "GELİŞTİRİCİ PANELİ"};
+constexpr Captions kDeveloperNote{"For testing: these change the saved game at once.",
+                                  "Для проверки: это сразу меняет сохранённую игру.",
+                                  "Test için: bunlar kayıtlı oyunu hemen değiştirir."};
+constexpr Captions kErase{"ERASE EVERYTHING", "СТЕРЕТЬ ВСЁ", "HER ŞEYİ SİL"};
+constexpr Captions kAddCoins{"+1000 COINS", "+1000 МОНЕТ", "+1000 ALTIN"};
+constexpr Captions kUnlock{"UNLOCK ALL LEVELS", "ОТКРЫТЬ ВСЕ УРОВНИ", "TÜM SEVİYELERİ AÇ"};
+constexpr Captions kErased{"Everything erased.", "Всё стёрто.", "Her şey silindi."};
+constexpr Captions kCoinsSaved{"Saved coins: ", "Сохранено монет: ", "Kayıtlı altın: "};
+constexpr Captions kUnlocked{"All 66 levels hold three stars.", "У всех 66 уровней три звезды.",
+                             "66 seviyenin hepsinde üç yıldız var."};
+
+constexpr Color kUnlit{0.22f, 0.24f, 0.33f, 1};
+constexpr Color kLit{1.0f, 0.8f, 0.26f, 1};
+
+Captions Joined(const Captions& words, const std::string& number, std::string (&storage)[3]) {
+  storage[0] = std::string(words.en) + " " + number;
+  storage[1] = std::string(words.ru) + " " + number;
+  storage[2] = std::string(words.tr) + " " + number;
+  return {storage[0].c_str(), storage[1].c_str(), storage[2].c_str()};
+}
+
+// One level's entry: its button with the number, the lit colour (image 1)
+// and its three stars (images 2 to 4), and a lock while it cannot be played.
+template <class Entry>
+void AddEntry(GameObject* page, const ui::Cells& cells, int index, int position, const std::string& key, int number,
+              MenuScript* menu) {
+  GameObject* object = ui::MakeCell(page, key, cells, index);
+  ui::MakeImage(object, "ui/button", Color::white(), true);
+  Button* button = object->AddComponent<Button>();
+  button->SetInteractable(position == 0);  // a season's first level opens its page
+  const Ref<MenuScript> go(menu);
+  button->AddListener([go, key] {
+    if (MenuScript* m = go.get()) m->LevelName(key);
+  });
+  ui::MakeImage(ui::MakePinned(object, "Lit", {0.5f, 0}, {0, 58}, {56, 4}), "", kLit)->raycastTarget = false;
+  Text* label = ui::MakeLabel(ui::MakePinned(object, "Number", {0.5f, 0}, {0, 32}, {80, 44}), std::to_string(number), 34,
+                              ui::kInk, true);
+  label->outline = 2;
+  const ui::Cells stars = ui::Row({0.5f, 1}, {-26, -22}, {24, 24}, 2, {0.5f, 0.5f});
+  for (int s = 0; s < 3; ++s) {
+    ui::MakeImage(ui::MakeCell(object, "Star" + std::to_string(s + 1), stars, s), "ui/star_on", kUnlit)->raycastTarget = false;
+  }
+  GameObject* lock = ui::MakePinned(object, "Lock", {1, 0}, {-3, 3}, {20, 20}, {1, 0});
+  ui::MakeImage(lock, "ui/icon/lock", {1, 1, 1, 0.9f})->raycastTarget = false;
+  auto* mark = object->AddComponent<LockMark>();
+  mark->button = button;
+  mark->mark = lock;
+  auto* entry = object->AddComponent<Entry>();
+  entry->keyName = key;
+  entry->levelChangers = position;
+}
+
+// A season's page: part 1 and part 2, eleven levels each, in level order,
+// then the button to the next season (unlocked by the last level).
+template <class Entry>
+GameObject* AddPage(GameObject* canvas, int season, MenuScript* menu, Button** nextSeason) {
+  GameObject* page = ui::MakeRect(canvas, "Season" + std::to_string(season));
+  page->GetComponent<RectTransform>()->Stretch(0, 196, 0, 0);
+  int position = 0;
+  for (int part = 1; part <= prefs::kPartsPerSeason; ++part) {
+    std::string words[3];
+    const float y = part == 1 ? 0.0f : 160.0f;
+    Text* heading = ui::MakeLabel(ui::MakePinned(page, "Part" + std::to_string(part), {0.5f, 0}, {-520, y}, {200, 30}, {0, 0}),
+                                  Joined(kPart, std::to_string(part), words), 22, {0.7f, 0.74f, 0.86f, 1}, true);
+    heading->horizontal = Text::Align::kStart;
+    const ui::Cells row = ui::Row({0.5f, 0}, {-530, y + 36}, {96, 112}, 10, {0, 0});
+    for (int level = 1; level <= prefs::kLevelsPerPart; ++level) {
+      AddEntry<Entry>(page, row, level - 1, position++, prefs::LevelKey(season, part, level), level, menu);
+    }
+  }
+  *nextSeason = nullptr;
+  if (season < prefs::kSeasons) {
+    GameObject* next = ui::MakePinned(page, "NextSeason", {0.5f, 0}, {0, 346}, {320, 60});
+    Button* button = ui::MakeButton(next, kNextSeason, "ui/button_green", 24);
+    button->SetInteractable(false);
+    *nextSeason = button;
+  }
+  return page;
+}
+
+}  // namespace
+
+std::optional<SceneBuild> PrepareLevelsScene(std::string&) {
+  return SceneBuild([] {
+    Engine& engine = Engine::Current();
+    // The level pages find their panels on the main camera.
+    GameObject* cameraObject = engine.CreateObject("Main Camera");
+    cameraObject->AddComponent<Camera2D>();
+    LoadScene* pages = cameraObject->AddComponent<LoadScene>();
+
+    MenuScript* menu = screens::AddMenuBasics();
+    GameObject* canvas = ui::MakeCanvas("Canvas");
+    screens::AddBackdrop(canvas);
+    screens::AddTitle(canvas, kLevels);
+    screens::AddCoinCounter(canvas, {1, 0}, {-24, 24});
+    const Ref<MenuScript> go(menu);
+    screens::AddIconButton(canvas, "Back", "ui/icon/home", {0, 0}, {24, 24}, 64)->AddListener([go] {
+      if (MenuScript* m = go.get()) m->LevelName(scenes::kMenu);
+    });
+
+    auto* seasons = engine.CreateObject("SeasonPages")->AddComponent<SeasonPages>();
+    const ui::Cells tabRow = ui::Row({0.5f, 0}, {-330, 112}, {210, 52}, 15, {0, 0});
+    std::vector<Button*> tabs;
+    for (int season = 1; season <= prefs::kSeasons; ++season) {
+      std::string words[3];
+      GameObject* tab = ui::MakeCell(canvas, "Tab" + std::to_string(season), tabRow, season - 1);
+      Button* button = ui::MakeButton(tab, Joined(kSeason, std::to_string(season), words), "ui/button_blue", 24);
+      button->SetInteractable(season == 1);
+      tabs.push_back(button);
+      seasons->tabs.emplace_back(button);
+    }
+    Button* next1 = nullptr;
+    Button* next2 = nullptr;
+    Button* next3 = nullptr;
+    pages->levelChanger = AddPage<Stars>(canvas, 1, menu, &next1);
+    pages->levelChanger2 = AddPage<Stars2>(canvas, 2, menu, &next2);
+    pages->levelChanger3 = AddPage<Stars3>(canvas, 3, menu, &next3);
+    seasons->pages = {pages->levelChanger, pages->levelChanger2, pages->levelChanger3};
+    const Ref<SeasonPages> turn(seasons);
+    for (int season = 0; season < prefs::kSeasons; ++season) {
+      tabs[static_cast<size_t>(season)]->AddListener([turn, season] {
+        if (SeasonPages* p = turn.get()) p->Show(season);
+      });
+    }
+    for (auto [button, page] : {std::pair{next1, 1}, std::pair{next2, 2}}) {
+      const Ref<Button> tab(tabs[static_cast<size_t>(page)]);
+      button->AddListener([turn, tab, page] {
+        if (Button* t = tab.get()) t->SetInteractable(true);
+        if (SeasonPages* p = turn.get()) p->Show(page);
+      });
+    }
+
+    // The season buttons follow what the pages unlocked.
+    auto* change = engine.CreateObject("ChangeSeason")->AddComponent<ChangeSeason>();
+    change->season1 = next1;
+    change->season2 = tabs[1];
+    change->season2_1 = next2;
+    change->season3 = tabs[2];
+
+    screens::AddBackTo(menu, scenes::kMenu);
+  });
+}
+
+std::optional<SceneBuild> PrepareDeveloperScene(std::string&) {
+  return SceneBuild([] {
+    Engine& engine = Engine::Current();
+    MenuScript* menu = screens::AddMenuBasics();
+    GameObject* canvas = ui::MakeCanvas("Canvas");
+    screens::AddBackdrop(canvas);
+    screens::AddTitle(canvas, kDeveloper);
+    ui::MakeLabel(ui::MakePinned(canvas, "Note", {0.5f, 0}, {0, 110}, {900, 32}), kDeveloperNote, 22, {1, 0.7f, 0.5f, 1});
+    Delete* panel = engine.CreateObject("Delete")->AddComponent<Delete>();
+    Text* status = ui::MakeLabel(ui::MakePinned(canvas, "Status", {0.5f, 1}, {0, -150}, {900, 36}), "", 24, ui::kInk);
+    const Ref<Delete> editor(panel);
+    const ui::Cells column = ui::Column({0.5f, 0}, {0, 180}, {420, 76}, 22);
+    std::vector<Button*> buttons = ui::Buttons(canvas, column,
+                                               {{"Erase", "", "ui/button_red", [editor, status] {
+                                                   if (Delete* d = editor.get()) d->DeleteAll();
+                                                   status->SetText(Pick(kErased));
+                                                 }},
+                                                {"AddCoins", "", "ui/button_green", [editor, status] {
+                                                   if (Delete* d = editor.get()) d->Dobavka();
+                                                   status->SetText(Pick(kCoinsSaved) + std::to_string(PlayerPrefs::GetInt(prefs::kCoin)));
+                                                 }},
+                                                {"UnlockAll", "", "ui/button_blue", [editor, status] {
+                                                   if (Delete* d = editor.get()) d->OpenLevel();
+                                                   status->SetText(Pick(kUnlocked));
+                                                 }}},
+                                               28);
+    ui::Translate(ui::CaptionOf(buttons[0]), kErase);
+    ui::Translate(ui::CaptionOf(buttons[1]), kAddCoins);
+    ui::Translate(ui::CaptionOf(buttons[2]), kUnlock);
+    const Ref<MenuScript> go(menu);
+    screens::AddIconButton(canvas, "Back", "ui/icon/home", {0, 0}, {24, 24}, 64)->AddListener([go] {
+      if (MenuScript* m = go.get()) m->LevelName(scenes::kMenu);
+    });
+    screens::AddBackTo(menu, scenes::kMenu);
+  });
+}
+
+}  // namespace gb

@@ -1,0 +1,226 @@
+#include "scenes/menu_scene.h"
+
+#include <SDL.h>
+
+#include "game/foundation/pref_keys.h"
+#include "game/foundation/sound_players.h"
+#include "game/foundation/sprite_names.h"
+#include "game/foundation/volume.h"
+#include "game/level/menus.h"
+#include "game/level/scene_names.h"
+#include "platform/ui/image_frames.h"
+#include "scenes/back_key.h"
+#include "scenes/common.h"
+
+namespace gb {
+namespace {
+
+constexpr Captions kTagline{"Place a bomb and run!", "Поставь бомбу и беги!", "Bombayı koy ve kaç!"};
+constexpr Captions kStory{"STORY", "СЮЖЕТ", "HİKÂYE"};
+constexpr Captions kArena{"ARENA", "АРЕНА", "ARENA"};
+constexpr Captions kLevels{"LEVELS", "УРОВНИ", "SEVİYELER"};
+constexpr Captions kContinue{"CONTINUE", "ПРОДОЛЖИТЬ", "DEVAM ET"};
+constexpr Captions kTwoPlayers{"2 PLAYERS", "2 ИГРОКА", "2 OYUNCU"};
+constexpr Captions kThreePlayers{"3 PLAYERS", "3 ИГРОКА", "3 OYUNCU"};
+constexpr Captions kShop{"SHOP", "МАГАЗИН", "MAĞAZA"};
+constexpr Captions kWheel{"WHEEL", "КОЛЕСО", "ÇARK"};
+constexpr Captions kSettings{"SETTINGS", "НАСТРОЙКИ", "AYARLAR"};
+constexpr Captions kVolume{"VOLUME", "ГРОМКОСТЬ", "SES"};
+constexpr Captions kClose{"CLOSE", "ЗАКРЫТЬ", "KAPAT"};
+constexpr Captions kTapToSkip{"Tap to start", "Нажми, чтобы начать", "Başlamak için dokun"};
+
+// The first level not yet won, in the order of the seasons.
+std::string NextLevelToPlay() {
+  for (const std::string& key : prefs::AllLevelKeys()) {
+    if (PlayerPrefs::GetInt(key) != 3) return key;
+  }
+  return prefs::AllLevelKeys().back();
+}
+
+// A character walking on the spot, as the menu's parade shows them.
+void Walker(GameObject* parent, const std::string& name, const std::string& base, Vector2 at, float size) {
+  GameObject* walker = ui::MakePinned(parent, name, {0.5f, 0}, at, {size, size});
+  Image* image = ui::MakeImage(walker, SpriteIn(base, "down", 0));
+  image->raycastTarget = false;
+  image->preserveAspect = true;
+  auto* frames = walker->AddComponent<ImageFrames>();
+  for (int f = 0; f < 4; ++f) frames->frames.push_back(Sprite::Named(SpriteIn(base, "down", f)));
+  frames->secondsPerFrame = 0.16f;
+}
+
+void BuildSettings(GameObject* canvas, PanelActionsSale* side) {
+  GameObject* card = ui::MakeModal(canvas, "Settings", {520, 360});
+  GameObject* layer = card->parent();
+  side->panelActions = layer;
+  layer->SetActive(false);
+  ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 48}, {460, 52}), kSettings, 38, ui::kGold, true)->outline = 3;
+  ui::MakeLabel(ui::MakePinned(card, "Caption", {0.5f, 0}, {0, 118}, {460, 36}), kVolume, 26, ui::kInk, true);
+  GameObject* sliderObject = ui::MakePinned(card, "Volume", {0.5f, 0}, {-40, 170}, {300, 26});
+  Slider* slider = ui::MakeSlider(sliderObject);
+  sliderObject->AddComponent<SliderMusic>()->slider = slider;
+  Text* percent = ui::MakeLabel(ui::MakePinned(card, "Percent", {0.5f, 0}, {170, 170}, {96, 40}), "", 26);
+
+  // The menu's theme plays here; the slider sets it and saves the volume.
+  GameObject* theme = Engine::Current().CreateObject("MainTheme");
+  AudioSource* music = theme->AddComponent<AudioSource>();
+  music->clip = AudioClip::Named("music_theme");
+  music->loop = true;
+  music->playOnAwake = true;
+  const Ref<VolumeValue> saver(theme->AddComponent<VolumeValue>());
+  slider->AddListener([saver, percent](float v) {
+    if (VolumeValue* s = saver.get()) s->SetVolume(v);
+    percent->SetText(std::to_string(static_cast<int>(v * 100.0f + 0.5f)) + "%");
+  });
+
+  // Hold the version for a while and the developer panel opens.
+  GameObject* version = ui::MakePinned(card, "Version", {0.5f, 1}, {0, -104}, {300, 28});
+  Text* label = ui::MakeLabel(version, "Gridblast 0.1.0", 18, {0.55f, 0.58f, 0.7f, 1});
+  label->raycastTarget = true;
+  auto* hold = version->AddComponent<LongPress>();
+  hold->holdSeconds = 2.0f;
+  hold->onHold = [] { SceneManager::LoadScene(scenes::kDeveloper); };
+
+  GameObject* close = ui::MakePinned(card, "Close", {0.5f, 1}, {0, -50}, {240, 60});
+  ui::MakeButton(close, kClose, "ui/button_green");
+  const Ref<PanelActionsSale> panel(side);
+  close->GetComponent<Button>()->AddListener([panel] {
+    if (PanelActionsSale* p = panel.get()) p->ClosePanel();
+  });
+}
+
+}  // namespace
+
+std::optional<SceneBuild> PrepareMenuScene(std::string&) {
+  return SceneBuild([] {
+    Engine& engine = Engine::Current();
+    MenuScript* menu = screens::AddMenuBasics();
+    GameObject* canvas = ui::MakeCanvas("Canvas");
+    screens::AddBackdrop(canvas);
+
+    GameObject* title = ui::MakePinned(canvas, "Title", {0.5f, 0}, {0, 84}, {900, 110});
+    ui::MakeLabel(title, "GRIDBLAST", 92, ui::kGold, true)->outline = 5;
+    auto* drop = title->AddComponent<Animator>();
+    drop->AddClip("Hello", {AnimationClip::Kind::kSlide, 0.8f, 0, 1, {0, -140}});
+    drop->SetTrigger("Hello");
+    ui::MakeLabel(ui::MakePinned(canvas, "Tagline", {0.5f, 0}, {0, 150}, {900, 34}), kTagline, 26, {0.85f, 0.87f, 0.95f, 1});
+
+    // The parade: a few of the characters and a ghost after them.
+    GameObject* parade = ui::MakeRect(canvas, "Parade");
+    parade->GetComponent<RectTransform>()->Stretch();
+    const int sets[] = {44, 13, 18, 29, 32};
+    for (int i = 0; i < 5; ++i) {
+      Walker(parade, "Walker" + std::to_string(i + 1), CharacterBase(sets[i]), {-560.0f + static_cast<float>(i) * 58, 610}, 64);
+    }
+    Walker(parade, "Ghost", GhostBase("red"), {-190, 610}, 64);
+    Walker(parade, "Ghost2", GhostBase("cyan"), {-120, 610}, 64);
+
+    auto* history = engine.CreateObject("MenuHistory")->AddComponent<MenuHistory>();
+    engine.CreateObject("RateTheGame")->AddComponent<RateTheGame>();
+    auto* side = engine.CreateObject("PanelActionsSale")->AddComponent<PanelActionsSale>();
+    const Ref<MenuScript> go(menu);
+    auto load = [go](std::string scene) {
+      return [go, scene] {
+        if (MenuScript* m = go.get()) m->LevelName(scene);
+      };
+    };
+
+    // Shown 2.5 s in: the two roads, and the coins.
+    GameObject* roads = ui::MakePinned(canvas, "Roads", {0.5f, 0}, {0, 222}, {760, 320}, {0.5f, 0});
+    roads->SetActive(false);
+    history->canvas1 = roads;
+    const ui::Cells column = ui::Column({0, 0}, {180, 0}, {340, 84}, 20, {0.5f, 0});
+    const Ref<MenuHistory> reveal(history);
+    auto buttons = ui::Buttons(roads, column, {{"Story", "", "ui/button_green", [reveal] {
+                                                  if (MenuHistory* h = reveal.get()) h->Pokaz();
+                                                }},
+                                               {"Arena", "", "ui/button", [reveal] {
+                                                  if (MenuHistory* h = reveal.get()) h->PokazArena();
+                                                }}},
+                               36);
+    ui::Translate(ui::CaptionOf(buttons[0]), kStory);
+    ui::Translate(ui::CaptionOf(buttons[1]), kArena);
+
+    GameObject* story = ui::MakePinned(roads, "StoryChoices", {0, 0}, {380, 0}, {360, 84}, {0, 0});
+    const ui::Cells pair = ui::Row({0, 0.5f}, {0, 0}, {176, 84}, 8, {0, 0.5f});
+    GameObject* levels = ui::MakeCell(story, "Levels", pair, 0);
+    ui::MakeButton(levels, kLevels, "ui/button_blue", 26)->AddListener(load(scenes::kLevelSelection));
+    GameObject* next = ui::MakeCell(story, "Continue", pair, 1);
+    ui::MakeButton(next, kContinue, "ui/button_blue", 24)->AddListener([go] {
+      if (MenuScript* m = go.get()) m->LevelName(NextLevelToPlay());
+    });
+    history->knopka1 = levels;
+    history->knopka2 = next;
+
+    GameObject* arena = ui::MakePinned(roads, "ArenaChoices", {0, 0}, {380, 104}, {360, 84}, {0, 0});
+    GameObject* two = ui::MakeCell(arena, "TwoPlayers", pair, 0);
+    ui::MakeButton(two, kTwoPlayers, "ui/button_blue", 24)->AddListener(load(scenes::kTwoPlayerSelection));
+    GameObject* three = ui::MakeCell(arena, "ThreePlayers", pair, 1);
+    ui::MakeButton(three, kThreePlayers, "ui/button_blue", 24)->AddListener(load(scenes::kThreePlayerSelection));
+    history->knopka3 = arena;
+    // The fourth choice stays hidden: the four-player selection opens from the shop.
+    GameObject* four = ui::MakePinned(roads, "FourPlayers", {0, 0}, {380, 208}, {176, 84}, {0, 0});
+    history->knopka4 = four;
+
+    GameObject* coins = ui::MakeRect(canvas, "Wallet");
+    coins->GetComponent<RectTransform>()->Stretch();
+    coins->SetActive(false);
+    screens::AddCoinCounter(coins, {0, 0}, {24, 24});
+    history->canvas2 = coins;
+
+    // Shown 3 s in: the shop, the wheel and the settings.
+    const std::pair<const char*, const char*> corner[] = {
+        {"ShopButton", "ui/icon/shop"}, {"WheelButton", "ui/icon/wheel"}, {"SettingsButton", "ui/icon/gear"}};
+    const Captions captions[] = {kShop, kWheel, kSettings};
+    ObjectRef* reveals[] = {&history->canvas3, &history->canvas4, &history->canvas5};
+    for (int i = 0; i < 3; ++i) {
+      GameObject* group = ui::MakePinned(canvas, corner[i].first, {1, 1}, {-24.0f - 150.0f * static_cast<float>(2 - i), -24}, {136, 124}, {1, 1});
+      Button* button = screens::AddIconButton(group, "Button", corner[i].second, {0.5f, 0}, {0, 0}, 84);
+      ui::MakeLabel(ui::MakePinned(group, "Caption", {0.5f, 1}, {0, 0}, {136, 32}, {0.5f, 1}), captions[i], 20, ui::kInk, true);
+      group->SetActive(false);
+      *reveals[i] = group;
+      if (i == 0) button->AddListener(load(scenes::kShop));
+      if (i == 1) button->AddListener(load(scenes::kWheel));
+      if (i == 2) {
+        const Ref<PanelActionsSale> panel(side);
+        button->AddListener([panel] {
+          if (PanelActionsSale* p = panel.get()) SetShown(p->panelActions, true);
+        });
+      }
+    }
+
+    // Until the menu shows, a tap anywhere shows it at once.
+    GameObject* skip = ui::MakeRect(canvas, "Skip");
+    skip->GetComponent<RectTransform>()->Stretch();
+    ui::MakeImage(skip, "", {0, 0, 0, 0.001f});
+    ui::MakeLabel(ui::MakePinned(skip, "Hint", {0.5f, 1}, {0, -150}, {600, 36}), kTapToSkip, 24, {0.75f, 0.78f, 0.88f, 1});
+    Button* skipButton = skip->AddComponent<Button>();
+    const ObjectRef skipLayer(skip);
+    skipButton->AddListener([reveal, skipLayer] {
+      if (MenuHistory* h = reveal.get()) {
+        h->OpenCanvas1();
+        h->OpenCanvas2();
+      }
+      if (GameObject* s = skipLayer.get()) s->SetActive(false);
+    });
+    // Gone by itself once the menu shows.
+    skipButton->Invoke([skipLayer] {
+      if (GameObject* s = skipLayer.get()) s->SetActive(false);
+    }, 3.0f);
+
+    BuildSettings(canvas, side);
+
+    // The way back: closes the settings, or leaves the game from the menu.
+    const Ref<PanelActionsSale> panel(side);
+    AddBackKey([panel] {
+      if (PanelActionsSale* p = panel.get(); p && Shown(p->panelActions)) {
+        p->ClosePanel();
+        return;
+      }
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    });
+  });
+}
+
+}  // namespace gb
