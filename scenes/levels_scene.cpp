@@ -140,7 +140,8 @@ std::optional<SceneBuild> PrepareLevelsScene(std::string&) {
         if (SeasonPages* p = turn.get()) p->Show(season);
       });
     }
-    for (auto [button, page] : {std::pair{next1, 1}, std::pair{next2, 2}}) {
+    for (const auto& [button, next] : {std::pair{next1, 1}, std::pair{next2, 2}}) {
+      const int page = next;
       const Ref<Button> tab(tabs[static_cast<size_t>(page)]);
       button->AddListener([turn, tab, page] {
         if (Button* t = tab.get()) t->SetInteractable(true);
