@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "game/foundation/pref_keys.h"
 #include "game/level/scene_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -21,6 +22,11 @@ void RegisterBuildOrder(SceneList& scenes) {
   // developer panel.
   scenes.Register(scenes::kMenu, PrepareMenuScene);
   scenes.Register(scenes::kLevelSelection, PrepareLevelsScene);
+  // A level's map is read as the level loads, so an edit in Tiled shows on
+  // the next visit.
+  for (const std::string& key : prefs::AllLevelKeys()) {
+    scenes.Register(key, [key](std::string& error) { return PrepareLevelScene(AssetPath("levels/" + key + ".tmj"), error); });
+  }
   scenes.Register(scenes::kDeveloper, PrepareDeveloperScene);
 
   // Reachable by name only (--scene, --level).

@@ -21,8 +21,8 @@ void Destructible::OnDestroy() {
 }
 
 void Destructible::Describe(FieldVisitor& v) {
-  v.Field("destructionTime", destructionTime);
-  v.Field("itemSpawnChance", itemSpawnChance);
+  v.Field("destructionTime", destructionTime, FieldRange{0.1, 5});
+  v.Field("itemSpawnChance", itemSpawnChance, FieldRange{0, 1});
   v.Field("spawnableItems", spawnableItems);
 }
 

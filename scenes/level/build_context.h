@@ -64,8 +64,13 @@ struct LevelBuild {
   GameManager* manager = nullptr;
 };
 
+// The map properties that set the destruction effect of the level's blocks
+// (how long the rubble lasts, how often it leaves a power-up); every other
+// map property sets the level manager.
+inline const std::initializer_list<std::string_view> kRubbleProperties = {"destructionTime", "itemSpawnChance"};
+
 // The parts, in the order a level is built.
-Templates MakeTemplates(int season);             // templates.cpp
+Templates MakeTemplates(const LevelMap& map);    // templates.cpp
 void BuildSounds(LevelBuild& build);             // sounds.cpp
 void BuildMaze(LevelBuild& build);               // maze.cpp: camera, floor, walls, blocks, decoration
 void BuildManager(LevelBuild& build);            // hud.cpp: the language, the level manager and the canvas

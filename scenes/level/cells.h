@@ -30,4 +30,18 @@ struct OpenGrid {
 std::vector<Vector2Int> JunctionCells(const OpenGrid& grid);
 bool IsJunction(const OpenGrid& grid, int x, int y);
 
+// Every cell a level puts a node on: the junctions, every passage's mouth and
+// every ghost's start, so a ghost never has to reach a wall before it may
+// choose its way.
+std::vector<Vector2Int> NodeCells(const LevelMap& map, const OpenGrid& grid);
+
+// The ways a node offers at the start of a level, as a node tests them: a
+// way is open when its first two cells hold no wall or block (outside the
+// map nothing stands). Up, right, down, left.
+std::vector<Vector2Int> NodeWays(const OpenGrid& grid, Vector2Int cell);
+
+// The way into the maze from a passage's cell: its open neighbour, the one
+// away from the nearest edge when it has several; zero when it has none.
+Vector2Int InwardOf(const OpenGrid& grid, Vector2Int cell);
+
 }  // namespace gb::level

@@ -19,6 +19,7 @@
 #include "game/player/bomb_controller.h"
 #include "game/player/explosions.h"
 #include "platform/physics/physics_world.h"
+#include "scenes/level/animated_sprite.h"
 #include "scenes/level/build_context.h"
 #include "scenes/level/cells.h"
 
@@ -136,20 +137,6 @@ GameObject* BuildGhost(LevelBuild& build, const MapObject& o, int index, const G
   return ghost;
 }
 
-// The way into the maze from a passage's cell: its open neighbour, the one
-// away from the nearest edge when it has several.
-Vector2 InwardOf(const OpenGrid& grid, Vector2Int cell) {
-  const int toLeft = cell.x, toRight = grid.width - 1 - cell.x, toBottom = cell.y, toTop = grid.height - 1 - cell.y;
-  const int nearest = std::min({toLeft, toRight, toBottom, toTop});
-  const Vector2 away = nearest == toLeft ? Vector2::right() : nearest == toRight ? Vector2::left()
-                       : nearest == toBottom ? Vector2::up() : Vector2::down();
-  if (grid.Open(cell.x + static_cast<int>(away.x), cell.y + static_cast<int>(away.y))) return away;
-  for (const Vector2 way : {Vector2::up(), Vector2::right(), Vector2::down(), Vector2::left()}) {
-    if (grid.Open(cell.x + static_cast<int>(way.x), cell.y + static_cast<int>(way.y))) return way;
-  }
-  return Vector2::zero();
-}
-
 void BuildPassages(LevelBuild& build, const OpenGrid& grid) {
   Engine& engine = Engine::Current();
   GameObject* root = engine.CreateObject("Passages");
@@ -160,13 +147,15 @@ void BuildPassages(LevelBuild& build, const OpenGrid& grid) {
     GameObject* mouth = engine.CreateObject("Passage" + std::to_string(o.id), root);
     mouth->layer = layers::kPassage;
     mouth->transform.SetPosition({static_cast<float>(o.cell.x), static_cast<float>(o.cell.y)});
+    // A passage shows as a tunnel mouth in the floor.
+    AddAnimatedSprite(mouth, {.base = "passage", .frames = 4, .secondsPerFrame = 0.2f, .sortingOrder = kDecorationOrder});
     auto* box = mouth->AddComponent<BoxCollider2D>();
     box->size = {0.9f, 0.9f};
     box->SetIsTrigger(true);
     // Whoever comes out lands a cell inside, clear of this mouth.
     GameObject* out = engine.CreateObject("Out", mouth);
-    const Vector2 inward = InwardOf(grid, o.cell);
-    out->transform.SetLocalPosition({inward.x, inward.y, 0});
+    const Vector2Int inward = InwardOf(grid, o.cell);
+    out->transform.SetLocalPosition({static_cast<float>(inward.x), static_cast<float>(inward.y), 0});
     exits[o.id] = out;
     links.emplace_back(mouth->AddComponent<Passage>(), o.connection);
   }
@@ -174,14 +163,7 @@ void BuildPassages(LevelBuild& build, const OpenGrid& grid) {
 }
 
 void BuildNodes(LevelBuild& build, const OpenGrid& grid) {
-  std::vector<Vector2Int> cells = JunctionCells(grid);
-  // Also where passages open and where ghosts start, so a ghost never has to
-  // reach a wall before it may choose its way.
-  for (const MapObject& o : build.map.objects) {
-    if ((o.kind == "passage" || o.kind == "ghost") && std::find(cells.begin(), cells.end(), o.cell) == cells.end()) {
-      cells.push_back(o.cell);
-    }
-  }
+  const std::vector<Vector2Int> cells = NodeCells(build.map, grid);
   Engine& engine = Engine::Current();
   GameObject* root = engine.CreateObject("Nodes");
   for (const Vector2Int cell : cells) {

@@ -211,7 +211,9 @@ MenuExit* BuildExitPanel(LevelBuild& build, Vector2 anchor, Vector2 at) {
   Engine& engine = Engine::Current();
   MenuExit* exitMenu = engine.CreateObject("MenuExit")->AddComponent<MenuExit>();
   const Ref<MenuExit> menu(exitMenu);
-  screens::AddIconButton(build.canvas, "Pause", "ui/icon/pause", anchor, at, 56)->AddListener([menu] {
+  Button* pause = screens::AddIconButton(build.canvas, "Pause", "ui/icon/pause", anchor, at, 56);
+  pause->gameObject().GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};  // centred on its place in the corner
+  pause->AddListener([menu] {
     if (MenuExit* m = menu.get()) m->OpenPanelExit();
   });
   GameObject* card = ui::MakeModal(build.canvas, "PanelExit", {480, 470});
@@ -342,7 +344,7 @@ void BuildManager(LevelBuild& build) {
   GameObject* managerObject = engine.CreateObject("GameManager");
   build.manager = managerObject->AddComponent<GameManager>();
   std::string unused;  // checked when the map was read
-  ApplyProperties(build.map.properties, {build.manager}, "map", {}, unused);
+  ApplyProperties(build.map.properties, {build.manager}, "map", kRubbleProperties, unused);
   build.canvas = ui::MakeCanvas("Canvas");
 }
 

@@ -6,6 +6,7 @@
 #include "game/level/game_manager.h"
 #include "game/player/bomb_controller.h"
 #include "game/player/movement_controller.h"
+#include "game/player/pickups.h"
 #include "scenes/level/build_context.h"
 
 namespace gb {
@@ -41,7 +42,8 @@ bool ApplyProperties(const std::vector<MapProperty>& properties, const std::vect
 bool CheckLevelValues(const LevelMap& map, std::string& error) {
   // Stand-in components, outside any scene, take the values the map sets.
   GameManager manager;
-  if (!level::ApplyProperties(map.properties, {&manager}, map.file + ": map property", {}, error)) return false;
+  Destructible rubble;
+  if (!level::ApplyProperties(map.properties, {&manager, &rubble}, map.file + ": map property", {}, error)) return false;
   for (const MapObject& o : map.objects) {
     if (o.kind != "player") continue;
     MovementController movement;
@@ -58,7 +60,7 @@ std::optional<SceneBuild> PrepareLevelScene(const std::string& mapPath, std::str
   if (!read || !CheckLevelValues(*read, error)) return std::nullopt;
   auto map = std::make_shared<LevelMap>(std::move(*read));
   return SceneBuild([map] {
-    level::LevelBuild build{*map, level::MakeTemplates(map->season)};
+    level::LevelBuild build{*map, level::MakeTemplates(*map)};
     level::BuildSounds(build);
     level::BuildMaze(build);
     level::BuildManager(build);

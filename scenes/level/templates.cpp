@@ -1,6 +1,8 @@
 // The templates of a level: bombs, blast segments, destruction effects and
 // power-ups, in the look of the level's season.
 
+#include <algorithm>
+
 #include "game/foundation/layers.h"
 #include "game/player/bomb_controller.h"
 #include "game/player/explosions.h"
@@ -35,7 +37,17 @@ Ref<AnimatedBomb> BlastPiece(GameObject* segment, const std::string& name, const
 
 }  // namespace
 
-Templates MakeTemplates(int season) {
+Templates MakeTemplates(const LevelMap& map) {
+  const int season = map.season;
+  // The map's own rubble values, on a stand-in (checked when it was read).
+  Destructible values;
+  values.itemSpawnChance = 0.3f;  // unless the map says otherwise
+  std::vector<MapProperty> rubble;
+  for (const MapProperty& p : map.properties) {
+    if (std::find(kRubbleProperties.begin(), kRubbleProperties.end(), p.name) != kRubbleProperties.end()) rubble.push_back(p);
+  }
+  std::string unused;
+  ApplyProperties(rubble, {&values}, "map", {}, unused);
   Templates t;
   t.bomb = Prefab("Bomb", [] {
     GameObject* bomb = Engine::Current().CreateObject("Bomb");
@@ -62,13 +74,15 @@ Templates MakeTemplates(int season) {
   });
   t.powerUps = {PowerUpPrefab(ItemType::ExtraBomb, "extra_bomb"), PowerUpPrefab(ItemType::BlastRadius, "blast_radius"),
                 PowerUpPrefab(ItemType::SpeedIncrease, "speed")};
-  t.destruction = Prefab("Destruction", [season, items = t.powerUps] {
+  t.destruction = Prefab("Destruction", [season, items = t.powerUps, time = values.destructionTime,
+                                         chance = values.itemSpawnChance] {
     GameObject* effect = Engine::Current().CreateObject("Destruction");
     effect->layer = layers::kEffect;
     AddAnimatedSprite(effect, {.base = SeasonSprite(season, "break"), .frames = 4, .secondsPerFrame = 0.25f,
                                .loop = false, .sortingOrder = kEffectOrder});
     auto* destructible = effect->AddComponent<Destructible>();
-    destructible->itemSpawnChance = 0.3f;
+    destructible->destructionTime = time;
+    destructible->itemSpawnChance = chance;
     destructible->spawnableItems = items;
     return effect;
   });

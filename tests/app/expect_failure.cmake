@@ -1,6 +1,10 @@
-# Runs the binary headless with ARGS: it must exit non-zero and print EXPECT.
+# Runs the binary headless with ARGS (a tool other than the game: with ARGS
+# alone, when PLAIN is set): it must exit non-zero and print EXPECT.
+if(NOT PLAIN)
+  set(ARGS --headless --seconds 1 ${ARGS})
+endif()
 execute_process(
-  COMMAND ${BINARY} --headless --seconds 1 ${ARGS}
+  COMMAND ${BINARY} ${ARGS}
   RESULT_VARIABLE code
   ERROR_VARIABLE err
   OUTPUT_QUIET)

@@ -57,6 +57,7 @@ void AddWorld(art::AtlasWriter& atlas) {
     atlas.Add("world", "powerup/speed" + frame, art::DrawPowerUp(art::PowerUp::kSpeed, f));
   }
   for (int f = 0; f < art::kExitFrames; ++f) atlas.Add("world", "exit/" + std::to_string(f), art::DrawExit(f));
+  for (int f = 0; f < art::kPassageFrames; ++f) atlas.Add("world", "passage/" + std::to_string(f), art::DrawPassage(f));
 }
 
 void AddUi(art::AtlasWriter& atlas) {

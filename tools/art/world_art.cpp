@@ -250,4 +250,20 @@ Pixels DrawExit(int frame) {
   return p;
 }
 
+Pixels DrawPassage(int frame) {
+  Pixels p(16, 16);
+  p.Ellipse(8.0f, 8.0f, 7.4f, 7.4f, Hex(0x1b1b2a));
+  p.Ellipse(8.0f, 8.0f, 6.4f, 6.4f, Hex(0x2b6f66));
+  p.Ellipse(8.0f, 8.0f, 4.8f, 4.8f, Hex(0x123238));
+  p.Ellipse(8.0f, 8.0f, 2.6f, 2.6f, Hex(0x06121a));
+  // Eight lights around the rim, two of them bright, going round.
+  for (int i = 0; i < 8; ++i) {
+    const float a = static_cast<float>(i) * 0.7854f + static_cast<float>(frame) * 0.3927f;
+    const int x = static_cast<int>(std::lround(8.0f + std::cos(a) * 5.6f));
+    const int y = static_cast<int>(std::lround(8.0f + std::sin(a) * 5.6f));
+    p.Set(x, y, (i + frame) % 4 == 0 ? Hex(0xb8fff0) : Hex(0x4fd1b8));
+  }
+  return p;
+}
+
 }  // namespace art

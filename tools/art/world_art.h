@@ -26,5 +26,8 @@ Pixels DrawPowerUp(PowerUp kind, int frame);
 
 inline constexpr int kExitFrames = 4;
 Pixels DrawExit(int frame);
+// A passage's mouth: a round tunnel in the floor with a ring that turns.
+inline constexpr int kPassageFrames = 4;
+Pixels DrawPassage(int frame);
 
 }  // namespace art
