@@ -6,11 +6,13 @@
 namespace gb {
 
 const char* const kUsage =
-    "usage: gridblast [--headless] [--scene NAME | --level FILE.tmj] [--prefs FILE]\n"
+    "usage: gridblast [--headless] [--bot] [--scene NAME | --level FILE.tmj] [--prefs FILE]\n"
     "                 [--lang CODE] [--seed N] [--script FILE] [--seconds T]\n"
     "                 [--dump FILE|-] [--screenshot FILE.png] [--size WxH]\n"
     "\n"
     "  --headless          no window and no audio device; 60 frames per game second\n"
+    "  --bot               a bot plays the first player of every level, and goes on\n"
+    "                      to the next one after a win\n"
     "  --scene NAME        start at a registered scene (default: the first)\n"
     "  --level FILE.tmj    build a level scene from a map file\n"
     "  --prefs FILE        use this preference store instead of the user's\n"
@@ -41,6 +43,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     std::string text;
     if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--bot") {
+      options.bot = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--scene") {

@@ -15,6 +15,7 @@ namespace gb {
 struct Options {
   bool headless = false;
   bool help = false;
+  bool bot = false;        // a bot plays the first player of every level
   std::string scene;       // a registered scene; empty: the first of the build order
   std::string level;       // a map file to build a level scene from
   std::string prefs;       // store file; empty: the one in the user's data folder

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/dump.h"
+#include "game/bot/bot.h"
 #include "platform/core/files.h"
 #include "platform/input/joystick.h"
 #include "platform/locale/locale.h"
@@ -226,6 +227,8 @@ bool Session::ApplyCommand(const ScriptCommand& command) {
 }
 
 void Session::Frame(double seconds) {
+  // A new level gets its bot before its first frame.
+  if (options_.bot && !bot_) bot_ = Bot::Attach();
   ApplyDueCommands(runTime() + seconds);
   engine_->RunFrame(seconds);
 }

@@ -75,6 +75,7 @@ class Session {
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<EngineService> storeService_;
   std::optional<Script> script_;
+  Ref<Component> bot_;  // with --bot: the one of the current level
   size_t nextCommand_ = 0;
   bool paused_ = false;
   std::string error_;

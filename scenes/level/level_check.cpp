@@ -178,6 +178,7 @@ class Checker {
         Problem("a ghost at the node at " + At(node) + " has no way on and stops there");
         continue;
       }
+      CheckHiddenWays(node, ways);
       for (const Vector2Int way : ways) {
         const std::string leaving = "a ghost leaving the node at " + At(node) + " " + WayName(way);
         Vector2Int c{node.x + way.x, node.y + way.y};
@@ -211,6 +212,28 @@ class Checker {
           }
           c = {c.x + way.x, c.y + way.y};
         }
+      }
+    }
+  }
+
+  // A node offers a way only when its first two cells are open. An open
+  // neighbour that goes on elsewhere, behind which the second cell is
+  // closed, is a way the ghosts never take: two nodes then can hand a
+  // chasing ghost back and forth between them for ever.
+  void CheckHiddenWays(Vector2Int node, const std::vector<Vector2Int>& ways) {
+    for (const Vector2Int way : kWays) {
+      if (std::find(ways.begin(), ways.end(), way) != ways.end()) continue;
+      const Vector2Int next{node.x + way.x, node.y + way.y};
+      if (!Inside(next) || !grid_.Open(next.x, next.y)) continue;
+      bool goesOn = false;
+      for (const Vector2Int side : kWays) {
+        const Vector2Int beyond{next.x + side.x, next.y + side.y};
+        if (beyond == node || (side.x == way.x && side.y == way.y)) continue;
+        goesOn = goesOn || grid_.Open(beyond.x, beyond.y);
+      }
+      if (goesOn) {
+        Problem("a ghost at the node at " + At(node) + " can never go " + WayName(way) + " to " + At(next) +
+                ", which is open, as the cell behind it is closed: a ghost may be caught going back and forth there");
       }
     }
   }

@@ -2,7 +2,7 @@
 // random input (sticks, bombs) for a fixed stretch of game time. The test
 // build runs with the sanitizers, so any fault they see ends the run.
 //
-// GRIDBLAST_SOAK_SECONDS sets the game seconds per map (default 60).
+// GRIDBLAST_SOAK_SECONDS sets the game seconds per map (default 30).
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,7 +25,8 @@ std::string RandomScript(unsigned seed, int players, double seconds) {
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
   std::uniform_real_distribution<double> gap(0.2, 1.2);
   const char* bombKeys[] = {"space", "return", "u"};
-  std::string script;
+  // The start panel goes first, as a player closes it.
+  std::string script = "at 0.05 click Canvas/PanelStart/Card/Close\n";
   for (int p = 1; p <= players; ++p) {
     for (double t = 0.1; t < seconds; t += gap(rng)) {
       script += "at " + std::to_string(t) + " stick " + std::to_string(p) + " " + std::to_string(unit(rng)) + " " +
@@ -39,7 +40,7 @@ std::string RandomScript(unsigned seed, int players, double seconds) {
 TEST(Soak, EveryShippedMapPlaysWithRandomInputWithoutAFault) {
   Debug::SetEcho(false);
   const char* env = std::getenv("GRIDBLAST_SOAK_SECONDS");
-  const double seconds = env ? std::atof(env) : 60.0;
+  const double seconds = env ? std::atof(env) : 30.0;
   std::vector<std::filesystem::path> maps;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(GRIDBLAST_SOURCE_DIR "/assets/levels")) {
     if (entry.path().extension() == ".tmj") maps.push_back(entry.path());

@@ -9,24 +9,37 @@
 // - season 1: small mazes (11x9 to 15x11), one to three slow ghosts, rubble
 //   that often leaves power-ups, short chases;
 // - season 2: larger mazes (15x11 to 17x13) with passages through the
-//   outer wall, up to four faster ghosts, longer chases;
-// - season 3: the largest mazes (17x13 to 19x15), up to five fast ghosts,
-//   some of which drop bombs.
-// Every map is run through the level checker before it is written; a draw
-// the checker refuses is drawn again from the next seed.
+//   outer wall, two to four faster ghosts, longer chases;
+// - season 3: the largest and most crowded mazes (17x13 to 19x15), seven
+//   to nine ghosts as fast as the player, that chase for long, one to three
+//   of which drop bombs; rubble seldom leaves a power-up.
+// Every draw is run through the level checker; a draw the checker refuses is
+// drawn again from the next seed. Then the bot plays it with ten seeds
+// (unless --no-playtest): a level is kept when the bot wins it about as
+// often as its place on the road asks, from nine tries in ten on the first
+// level to about half on the last, and at least twice.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
+
+#include "app/bot_trial.h"
+#include "game/foundation/pref_keys.h"
+#include "platform/log/log.h"
 
 #include "scenes/level/level_check.h"
 
@@ -64,6 +77,7 @@ struct Plan {
   float extraWalls = 0.0f;  // share of pillar gaps walled up
   int passagePairs = 0;
   int lanes = 2;  // block-free corridors the ghosts roam
+  int shelter = 4;  // cells round the start that blocks keep the ghosts out of
   int reward = 10, penalty = 5;
 
   std::string Key() const {
@@ -101,32 +115,33 @@ Plan PlanFor(int index) {
       p.width = Odd(step(15, 17));
       p.height = Odd(step(11, 13));
       p.ghosts = step(2, 4);
-      p.ghostSpeed = lerp(3.0f, 3.6f);
-      p.scatter = 6.0f;
-      p.chase = lerp(10.0f, 15.0f);
+      p.ghostSpeed = lerp(3.2f, 3.8f);
+      p.scatter = 5.0f;
+      p.chase = lerp(12.0f, 20.0f);
       p.blockDensity = lerp(0.45f, 0.55f);
-      p.itemChance = 0.4f;
+      p.itemChance = 0.35f;
       p.pillarGaps = 0.1f;
       p.extraWalls = lerp(0.1f, 0.15f);
       p.passagePairs = t < 0.5f ? 1 : 2;
-      p.lanes = step(2, 4);
+      p.lanes = step(3, 5);
       p.reward = 20 + step(0, 15);
       p.penalty = 10;
       break;
     default:
       p.width = Odd(step(17, 19));
       p.height = Odd(step(13, 15));
-      p.ghosts = step(3, 5);
-      p.bombers = step(1, 2);
-      p.ghostSpeed = lerp(3.4f, 4.0f);
-      p.scatter = 5.0f;
-      p.chase = lerp(15.0f, 20.0f);
-      p.blockDensity = lerp(0.5f, 0.6f);
-      p.itemChance = 0.35f;
+      p.ghosts = step(7, 9);
+      p.bombers = step(1, 3);
+      p.ghostSpeed = lerp(4.6f, 5.3f);
+      p.scatter = 3.0f;
+      p.chase = lerp(25.0f, 40.0f);
+      p.blockDensity = lerp(0.6f, 0.7f);
+      p.itemChance = 0.15f;
       p.pillarGaps = 0.12f;
-      p.extraWalls = lerp(0.12f, 0.18f);
+      p.extraWalls = lerp(0.08f, 0.12f);
       p.passagePairs = 2;
       p.lanes = step(3, 5);
+      p.shelter = 3;
       p.reward = 35 + step(0, 15);
       p.penalty = 15;
       break;
@@ -147,7 +162,7 @@ class Maze {
   bool Draw() {
     start_ = {1, h_ - 2};
     DrawWalls();
-    if (!Connected()) return false;
+    if (!Connected()) return Refuse("connected");
     PlacePassages();
     const std::vector<int> distance = Distances(start_);
     std::vector<bool> keep(cells_.size(), false);  // no block here
@@ -158,7 +173,7 @@ class Maze {
         if (At(cell) == kWall) continue;
         const int d = Manhattan(cell, start_);
         if (d <= 2) keep[Index(cell)] = true;  // room to lay the first bomb and step aside
-        else if (d <= 4) shut[Index(cell)] = true;  // the ghosts cannot walk in at once
+        else if (d <= plan_.shelter) shut[Index(cell)] = true;  // the ghosts cannot walk in at once
       }
     }
     for (const auto& [a, b] : passages_) {
@@ -170,7 +185,7 @@ class Maze {
     CarveLanes(keep, shut);
     exit_ = FarthestFree(distance, keep, shut);
     keep[Index(exit_)] = true;
-    if (!PlaceGhosts(distance, keep, shut)) return false;
+    if (!PlaceGhosts(distance, keep, shut)) return Refuse("ghosts");
     std::uniform_real_distribution<float> chance(0.0f, 1.0f);
     for (int r = 0; r < h_; ++r) {
       for (int c = 0; c < w_; ++c) {
@@ -179,7 +194,8 @@ class Maze {
         if (shut[Index(cell)] || chance(rng_) < plan_.blockDensity) At(cell) = kBlock;
       }
     }
-    return true;
+    if (!MendHiddenWays(keep)) return Refuse("mend");
+    return GhostsRoam() || Refuse("roam");
   }
 
   Json ToJson() const {
@@ -300,7 +316,85 @@ class Maze {
     }
   }
 
+  static bool Refuse(const char* /*why: a name for the reader*/) { return false; }
+
   bool NearStart(Cell c) const { return Manhattan(c, start_) <= 3; }
+
+  bool Open(Cell c) const { return !Inside(c) || At(c) == kFloor; }  // beyond the map nothing stands
+
+  // A ghost turns only at junctions, and only into a way whose first two
+  // cells are open. An open neighbour of a junction that goes on elsewhere
+  // but has a closed cell behind it is a way no ghost takes, and two such
+  // junctions can hand a chasing ghost back and forth for ever. Each is
+  // mended: the neighbour gets a block, or, where it must stay open, the
+  // block or inner wall behind it goes. False when none can be done.
+  bool MendHiddenWays(const std::vector<bool>& keep) {
+    const Cell ways[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int round = 0; round < 1000; ++round) {
+      bool mended = false;
+      for (int r = 1; r < h_ - 1 && !mended; ++r) {
+        for (int c = 1; c < w_ - 1 && !mended; ++c) {
+          const Cell cell{c, r};
+          if (At(cell) != kFloor) continue;
+          const bool up = Open({c, r - 1}), down = Open({c, r + 1}), left = Open({c - 1, r}), right = Open({c + 1, r});
+          const bool straight = up + down + left + right == 2 && ((up && down) || (left && right));
+          // Ghosts' starts and passages' mouths are junctions too.
+          const bool start = std::any_of(ghosts_.begin(), ghosts_.end(), [&](const Ghost& g) { return g.at == cell; }) ||
+                             std::any_of(passages_.begin(), passages_.end(), [&](const auto& p) { return p.first == cell || p.second == cell; });
+          if (straight && !start) continue;
+          for (const Cell way : ways) {
+            const Cell next{c + way.c, r + way.r}, behind{c + 2 * way.c, r + 2 * way.r};
+            if (!Inside(next) || !Inside(behind) || At(next) != kFloor || Open(behind)) continue;
+            bool goesOn = false;
+            for (const Cell side : ways) {
+              const Cell beyond{next.c + side.c, next.r + side.r};
+              if (!(beyond == cell) && !(side == way) && Open(beyond)) goesOn = true;
+            }
+            if (!goesOn) continue;
+            const bool inner = behind.c > 0 && behind.r > 0 && behind.c < w_ - 1 && behind.r < h_ - 1;
+            if (!keep[Index(next)]) At(next) = kBlock;
+            else if (At(behind) == kBlock || inner) At(behind) = kFloor;  // an inner wall gives way
+            else return false;
+            mended = true;
+            break;
+          }
+        }
+      }
+      if (!mended) return true;
+    }
+    return false;
+  }
+
+  // Ghosts keep to the cells that are open at the start, so each must start
+  // in a wide part of the maze, never shut in a small pocket where no blast
+  // line can find it: a fifth of the maze's cells at least.
+  bool GhostsRoam() const {
+    int cells = 0;
+    for (const int c : cells_) cells += c != kWall;
+    for (const Ghost& g : ghosts_) {
+      std::vector<bool> seen(cells_.size(), false);
+      std::deque<Cell> open{g.at};
+      seen[Index(g.at)] = true;
+      int size = 0;
+      while (!open.empty()) {
+        const Cell c = open.front();
+        open.pop_front();
+        ++size;
+        std::vector<Cell> next{{c.c + 1, c.r}, {c.c - 1, c.r}, {c.c, c.r + 1}, {c.c, c.r - 1}};
+        for (const auto& [a, b] : passages_) {
+          if (c == a) next.push_back(Inward(b));
+          if (c == b) next.push_back(Inward(a));
+        }
+        for (const Cell n : next) {
+          if (!Inside(n) || At(n) != kFloor || seen[Index(n)]) continue;
+          seen[Index(n)] = true;
+          open.push_back(n);
+        }
+      }
+      if (size * 5 < cells) return false;
+    }
+    return true;
+  }
 
   // Every cell without a wall reaches every other.
   bool Connected() const {
@@ -372,7 +466,7 @@ class Maze {
       const int length = row ? w_ : h_;
       for (int i = 1; i < length - 1; ++i) {
         const Cell cell = row ? Cell{i, at} : Cell{at, i};
-        if (At(cell) == kWall || shut[Index(cell)] || Manhattan(cell, start_) <= 4) continue;
+        if (At(cell) == kWall || shut[Index(cell)] || Manhattan(cell, start_) <= plan_.shelter) continue;
         keep[Index(cell)] = true;
         lane_.push_back(cell);
       }
@@ -473,33 +567,120 @@ std::string Format(const Json& map, int width) {
 
 }  // namespace
 
+namespace {
+
+constexpr int kTrialSeeds = 10;       // each draw is played with seeds 1..10
+constexpr int kPlaytestDraws = 24;    // draws played before the nearest is taken
+constexpr double kTrialSeconds = 240;
+
+// The share of the bot's tries a level should be won in, by its place on the
+// whole road: nearly always at first, about half of the time at the end.
+std::pair<double, double> WinBand(int index) {
+  const double t = index / 65.0;
+  return {0.9 - 0.45 * t, 1.0 - 0.25 * t};
+}
+
+struct Playtest {
+  int wins = 0;
+  double medianSeconds = 0;
+};
+
+Playtest PlayWithBot(const std::filesystem::path& map, const std::filesystem::path& work) {
+  Playtest result;
+  std::vector<double> times;
+  const std::string store = (work / "prefs.db").string();
+  for (int seed = 1; seed <= kTrialSeeds; ++seed) {
+    for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(store + tail);
+    const gb::BotTrial trial = gb::PlayLevelWithBot(map.string(), static_cast<uint64_t>(seed), kTrialSeconds, store);
+    if (trial.end == gb::BotTrial::End::kWon) times.push_back(trial.seconds);
+  }
+  result.wins = static_cast<int>(times.size());
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) result.medianSeconds = times[times.size() / 2];
+  return result;
+}
+
+// Draws a level until one passes the checker and, when playtesting, until the
+// bot wins it about as often as its place on the curve asks (and at least
+// twice); with none in the band after a number of draws, the nearest.
+bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const std::filesystem::path& work) {
+  const Plan plan = PlanFor(index);
+  const std::filesystem::path path = dir / (plan.Key() + ".tmj");
+  const auto [low, high] = WinBand(index);
+  std::string best;
+  double bestMiss = 1e9;
+  Playtest bestTest;
+  int played = 0;
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    std::mt19937 rng(static_cast<unsigned>(7919 * (index + 1) + 104729 * attempt));
+    Maze maze(plan, rng);
+    if (!maze.Draw()) continue;
+    const std::string text = Format(maze.ToJson(), plan.width);
+    std::ofstream(path) << text;
+    if (!gb::level::CheckLevelFile(path.string()).empty()) continue;
+    if (!playtest) return true;
+    const Playtest test = PlayWithBot(path, work);
+    const double share = static_cast<double>(test.wins) / kTrialSeeds;
+    const double miss = test.wins < 2 ? 1.0 + (2 - test.wins) : std::max({0.0, low - share, share - high});
+    if (miss < bestMiss) {
+      bestMiss = miss;
+      best = text;
+      bestTest = test;
+    }
+    if (miss == 0.0 || ++played >= kPlaytestDraws) break;
+  }
+  if (best.empty() && playtest) {
+    std::fprintf(stderr, "%s: no draw passed the checker\n", path.string().c_str());
+    return false;
+  }
+  if (playtest) {
+    std::ofstream(path) << best;
+    std::printf("%s: won %d of %d (median %.0f s)\n", plan.Key().c_str(), bestTest.wins, kTrialSeeds, bestTest.medianSeconds);
+    return bestTest.wins >= 2;
+  }
+  std::fprintf(stderr, "%s: no draw passed the checker\n", path.string().c_str());
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gridblast_levels DIR\n");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  bool playtest = true;
+  int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::string dirName;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--no-playtest") playtest = false;
+    else if (args[i] == "--jobs" && i + 1 < args.size()) jobs = std::max(1, std::atoi(args[++i].c_str()));
+    else if (dirName.empty() && args[i][0] != '-') dirName = args[i];
+    else dirName.clear(), args.clear();
+  }
+  if (dirName.empty()) {
+    std::fprintf(stderr, "usage: gridblast_levels [--no-playtest] [--jobs J] DIR\n");
     return 2;
   }
-  const std::filesystem::path dir = argv[1];
-  for (int index = 0; index < 66; ++index) {
-    const Plan plan = PlanFor(index);
-    const std::filesystem::path path = dir / (plan.Key() + ".tmj");
-    bool written = false;
-    for (int attempt = 0; attempt < 200 && !written; ++attempt) {
-      std::mt19937 rng(static_cast<unsigned>(7919 * (index + 1) + 104729 * attempt));
-      Maze maze(plan, rng);
-      if (!maze.Draw()) continue;
-      std::ofstream(path) << Format(maze.ToJson(), plan.width);
-      const std::vector<std::string> problems = gb::level::CheckLevelFile(path.string());
-      if (problems.empty()) {
-        written = true;
-      } else if (attempt == 199) {
-        for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
-      }
+  gb::Debug::SetEcho(false);
+  const std::filesystem::path dir = dirName;
+  // Levels are drawn in J processes at once, each with a store of its own.
+  std::vector<pid_t> children;
+  for (int j = 0; j < jobs; ++j) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const std::filesystem::path work = std::filesystem::temp_directory_path() / ("gridblast_levels." + std::to_string(getpid()));
+      std::filesystem::create_directories(work);
+      bool ok = true;
+      for (int index = j; index < gb::prefs::kLevelCount; index += jobs) ok = MakeLevel(index, dir, playtest, work) && ok;
+      std::filesystem::remove_all(work);
+      std::fflush(stdout);
+      _exit(ok ? 0 : 1);
     }
-    if (!written) {
-      std::fprintf(stderr, "%s: no draw passed the checker\n", path.string().c_str());
-      return 1;
-    }
-    std::printf("%s\n", path.string().c_str());
+    children.push_back(pid);
   }
-  return 0;
+  bool ok = true;
+  for (const pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return ok ? 0 : 1;
 }

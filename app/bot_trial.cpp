@@ -1,0 +1,71 @@
+#include "app/bot_trial.h"
+
+#include <filesystem>
+
+#include "app/session.h"
+#include "game/bot/bot.h"
+#include "game/level/game_manager.h"
+
+namespace gb {
+
+BotTrial PlayLevelWithBot(const std::string& level, uint64_t seed, double maxSeconds, const std::string& prefsPath) {
+  BotTrial trial;
+  Options options;
+  options.headless = true;
+  options.bot = true;
+  const bool file = level.size() > 4 && level.compare(level.size() - 4, 4, ".tmj") == 0;
+  (file ? options.level : options.scene) = level;
+  const std::string name = file ? std::filesystem::path(level).stem().string() : level;
+  options.prefs = prefsPath;
+  options.seed = seed;
+  Session session(options);
+  if (!session.Start()) {
+    trial.fault = session.error();
+    return trial;
+  }
+  Engine& engine = session.engine();
+  bool started = false;
+  double startedAt = 0;
+  while (!session.failed()) {
+    session.Frame(Session::kHeadlessFrameSeconds);
+    const GameManager* manager = GameManager::instance.get();
+    if (!manager || SceneManager::GetActiveScene().name != name) {
+      trial.fault = "the level " + name + " ended without a win or a loss";
+      return trial;
+    }
+    if (Bot* bot = engine.FindObjectOfType<Bot>()) bot->pressOn = false;  // one try: it stops at the end
+    if (!started && !Shown(manager->panelStart)) {
+      started = true;
+      startedAt = Time::time();
+    }
+    const double played = started ? Time::time() - startedAt : 0.0;
+    if (session.prefs().HasKey(name) && session.prefs().GetInt(name) == 3) {
+      trial.end = BotTrial::End::kWon;
+      trial.seconds = played;
+      return trial;
+    }
+    if (Shown(manager->panelLose)) {
+      trial.end = BotTrial::End::kLost;
+      trial.seconds = played;
+      return trial;
+    }
+    if (played > maxSeconds || session.runTime() > maxSeconds + 30) {
+      trial.end = BotTrial::End::kOutOfTime;
+      trial.seconds = played;
+      return trial;
+    }
+  }
+  trial.fault = session.error();
+  return trial;
+}
+
+const char* NameOf(BotTrial::End end) {
+  switch (end) {
+    case BotTrial::End::kWon: return "won";
+    case BotTrial::End::kLost: return "lost";
+    case BotTrial::End::kOutOfTime: return "out of time";
+    default: return "fault";
+  }
+}
+
+}  // namespace gb

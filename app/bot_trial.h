@@ -1,0 +1,25 @@
+#pragma once
+// One try of a level by the bot: the game headless from a fresh store (or the
+// one given), the level loaded by name, the bot on its first player, until
+// the level is won, lost, or the game time runs out. The level proof and the
+// difficulty report both play levels this way.
+
+#include <cstdint>
+#include <string>
+
+namespace gb {
+
+struct BotTrial {
+  enum class End { kWon, kLost, kOutOfTime, kFault };
+  End end = End::kFault;
+  double seconds = 0;  // game seconds from the start panel's close to the end
+  std::string fault;   // with kFault: what went wrong
+};
+
+// level names a scene of the build order, or is the path of a map (.tmj),
+// which then stands in for the scene of its name.
+BotTrial PlayLevelWithBot(const std::string& level, uint64_t seed, double maxSeconds, const std::string& prefsPath);
+
+const char* NameOf(BotTrial::End end);
+
+}  // namespace gb

@@ -1,0 +1,143 @@
+// The difficulty curve, as the bot meets it: each story level played by the
+// bot from a fresh store with each of N seeds, and per level and per season
+// the share of tries won and the median game time to a win. Not a test: a
+// report for whoever tunes the levels.
+//
+//   level_curve [--seeds N] [--jobs J] [--only PREFIX] [--minutes M]
+//
+// Seeds run 1..N; each try ends at a win, a loss, or M minutes of game time
+// (default 4). Tries run in J processes at once (default: the cores).
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/bot_trial.h"
+#include "game/foundation/pref_keys.h"
+#include "platform/log/log.h"
+
+namespace {
+
+struct Result {
+  int level = 0;  // index into the level keys
+  int seed = 0;
+  int end = 0;    // gb::BotTrial::End
+  double seconds = 0;
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seeds = 20, jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  double minutes = 4;
+  std::string only;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool more = i + 1 < argc;
+    if (arg == "--seeds" && more) seeds = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--jobs" && more) jobs = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--only" && more) only = argv[++i];
+    else if (arg == "--minutes" && more) minutes = std::max(0.1, std::atof(argv[++i]));
+    else {
+      std::fprintf(stderr, "usage: level_curve [--seeds N] [--jobs J] [--only PREFIX] [--minutes M]\n");
+      return 2;
+    }
+  }
+  const auto& keys = gb::prefs::AllLevelKeys();
+  std::vector<Result> work;
+  for (int l = 0; l < static_cast<int>(keys.size()); ++l) {
+    if (keys[static_cast<size_t>(l)].rfind(only, 0) != 0) continue;
+    for (int s = 1; s <= seeds; ++s) work.push_back({l, s, 0, 0});
+  }
+
+  // Each process takes every J-th try and reports through a pipe.
+  std::vector<std::pair<pid_t, int>> children;
+  for (int j = 0; j < jobs; ++j) {
+    int fds[2];
+    if (pipe(fds) != 0) return 1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      gb::Debug::SetEcho(false);
+      const std::string dir = std::filesystem::temp_directory_path() / ("level_curve." + std::to_string(getpid()));
+      std::filesystem::create_directories(dir);
+      for (size_t k = static_cast<size_t>(j); k < work.size(); k += static_cast<size_t>(jobs)) {
+        Result r = work[k];
+        const std::string store = dir + "/prefs.db";
+        for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(store + tail);
+        const gb::BotTrial trial =
+            gb::PlayLevelWithBot(keys[static_cast<size_t>(r.level)], static_cast<uint64_t>(r.seed), minutes * 60, store);
+        r.end = static_cast<int>(trial.end);
+        r.seconds = trial.seconds;
+        if (write(fds[1], &r, sizeof r) != sizeof r) _exit(1);
+      }
+      std::filesystem::remove_all(dir);
+      _exit(0);
+    }
+    close(fds[1]);
+    children.emplace_back(pid, fds[0]);
+  }
+  std::vector<Result> results;
+  for (auto& [pid, fd] : children) {
+    Result r;
+    while (read(fd, &r, sizeof r) == sizeof r) results.push_back(r);
+    close(fd);
+    waitpid(pid, nullptr, 0);
+  }
+
+  std::map<int, std::vector<Result>> byLevel;
+  for (const Result& r : results) byLevel[r.level].push_back(r);
+  std::printf("%-14s %8s %12s %6s %6s\n", "level", "won", "median win", "lost", "slow");
+  struct Season {
+    int tries = 0, wins = 0, levels = 0, levelsWon = 0;
+    std::vector<double> times;
+  };
+  std::map<int, Season> seasons;
+  bool everyLevelWon = true;
+  for (auto& [level, rs] : byLevel) {
+    int wins = 0, lost = 0, slow = 0;
+    std::vector<double> times;
+    for (const Result& r : rs) {
+      if (r.end == static_cast<int>(gb::BotTrial::End::kWon)) {
+        ++wins;
+        times.push_back(r.seconds);
+      } else if (r.end == static_cast<int>(gb::BotTrial::End::kLost)) {
+        ++lost;
+      } else {
+        ++slow;
+      }
+    }
+    const std::string& key = keys[static_cast<size_t>(level)];
+    std::printf("%-14s %3d/%-4zu %10.1f s %6d %6d\n", key.c_str(), wins, rs.size(), Median(times), lost, slow);
+    Season& s = seasons[level / 22 + 1];
+    s.tries += static_cast<int>(rs.size());
+    s.wins += wins;
+    s.levels += 1;
+    s.levelsWon += wins > 0;
+    s.times.insert(s.times.end(), times.begin(), times.end());
+    everyLevelWon = everyLevelWon && wins > 0;
+  }
+  std::printf("\n%-8s %10s %12s %14s\n", "season", "won", "median win", "levels won");
+  for (auto& [season, s] : seasons) {
+    std::printf("%-8d %9.0f%% %10.1f s %8d of %d\n", season, 100.0 * s.wins / std::max(1, s.tries), Median(s.times),
+                s.levelsWon, s.levels);
+  }
+  std::printf("\n%s\n", everyLevelWon ? "every level was won by at least one seed" : "SOME LEVEL WAS WON BY NO SEED");
+  return everyLevelWon ? 0 : 1;
+}

@@ -1,0 +1,215 @@
+#include "game/bot/bot.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/foundation/layers.h"
+#include "game/ghosts/movement.h"
+#include "game/ghosts/node.h"
+#include "game/level/game_manager.h"
+#include "game/player/bomb_controller.h"
+#include "game/player/explosions.h"
+#include "game/player/movement_controller.h"
+#include "game/player/pickups.h"
+#include "platform/input/joystick.h"
+#include "platform/tiles/tilemap.h"
+#include "platform/ui/widgets.h"
+
+namespace gb {
+namespace {
+
+constexpr float kPanelPause = 0.8f;  // seconds it looks at a panel before pressing on
+
+Vector2Int CellAt(Vector3 p) { return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))}; }
+
+Button* ShownButton(const ObjectRef& object) {
+  GameObject* o = object.get();
+  if (!o || !o->activeInHierarchy()) return nullptr;
+  Button* button = o->GetComponent<Button>();
+  return button && button->interactable() ? button : nullptr;
+}
+
+}  // namespace
+
+Bot* Bot::Attach() {
+  GameManager* manager = GameManager::instance.get();
+  if (!manager || manager->player.empty()) return nullptr;
+  GameObject* first = manager->player.front().get();
+  MovementController* movement = first ? first->GetComponent<MovementController>() : nullptr;
+  if (!movement) return nullptr;
+  Engine& engine = Engine::Current();
+  Bot* bot = engine.CreateObject("Bot")->AddComponent<Bot>();
+  bot->player = movement;
+  bot->joystick = movement->joystick;
+  // The bomb button of that player ("Player2": "Canvas/Bomb2"), as the
+  // level's canvas has it.
+  const std::string number = first->name().rfind("Player", 0) == 0 ? first->name().substr(6) : "1";
+  if (GameObject* button = engine.FindByPath("Canvas/Bomb" + number)) bot->bombButton = button->GetComponent<Button>();
+  return bot;
+}
+
+float Bot::AgeOf(std::vector<std::pair<ObjectRef, float>>& seen, GameObject* object, float now) {
+  for (const auto& [ref, since] : seen) {
+    if (ref.get() == object) return now - since;
+  }
+  seen.emplace_back(object, now);
+  return 0.0f;
+}
+
+bot::View Bot::See() {
+  bot::View view;
+  Engine& engine = Engine::Current();
+  MovementController* me = player.get();
+  const float now = Time::time();
+
+  const Tilemap* walls = nullptr;
+  const Tilemap* blocks = nullptr;
+  for (Tilemap* tiles : engine.FindObjectsOfType<Tilemap>()) {
+    if (tiles->gameObject().layer == layers::kWall) walls = tiles;
+    if (tiles->gameObject().layer == layers::kBlock) blocks = tiles;
+  }
+  int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+  if (walls) {
+    for (const auto& [cell, tile] : walls->tiles()) {
+      minX = std::min(minX, cell.second);
+      maxX = std::max(maxX, cell.second);
+      minY = std::min(minY, cell.first);
+      maxY = std::max(maxY, cell.first);
+    }
+  }
+  if (minX > maxX) return view;
+  view.minX = minX;
+  view.minY = minY;
+  view.width = maxX - minX + 1;
+  view.height = maxY - minY + 1;
+  view.ground.assign(static_cast<size_t>(view.width * view.height), bot::Ground::kOpen);
+  auto mark = [&](const Tilemap* tiles, bot::Ground ground) {
+    if (!tiles) return;
+    for (const auto& [cell, tile] : tiles->tiles()) {
+      const Vector2Int c{cell.second, cell.first};
+      if (view.Inside(c)) view.ground[static_cast<size_t>((c.y - minY) * view.width + (c.x - minX))] = ground;
+    }
+  };
+  mark(walls, bot::Ground::kWall);
+  mark(blocks, bot::Ground::kBlock);
+  if (ghostWay_.size() != view.ground.size()) {
+    ghostWay_.clear();
+    for (const bot::Ground g : view.ground) ghostWay_.push_back(g == bot::Ground::kOpen);
+  }
+  view.ghostWay = ghostWay_;
+
+  view.me = me->transform().position().xy();
+  view.moving = me->direction;
+  view.speed = me->speed;
+  if (const BombController* bombs = me->GetComponent<BombController>()) {
+    view.radius = bombs->explosionRadius;
+    view.bombsLeft = bombs->bombsRemaining();
+    view.fuse = bombs->bombFuseTime;
+    view.blastSeconds = bombs->explosionDuration;
+  }
+
+  // Bombs: each one's time left from when it was first seen.
+  std::erase_if(bombsSeen_, [](const auto& entry) { return !entry.first; });
+  for (BombOwner* owner : engine.FindObjectsOfType<BombOwner>()) {
+    bot::View::Bomb bomb;
+    bomb.cell = CellAt(owner->transform().position());
+    float fuse = view.fuse;
+    if (const GameObject* by = owner->owner.get()) {
+      if (const BombController* controller = by->GetComponent<BombController>()) {
+        fuse = controller->bombFuseTime;
+        bomb.radius = controller->explosionRadius;
+      }
+    }
+    bomb.explodesIn = std::max(0.0f, fuse - AgeOf(bombsSeen_, &owner->gameObject(), now));
+    view.bombs.push_back(bomb);
+  }
+  std::erase_if(blastsSeen_, [](const auto& entry) { return !entry.first; });
+  for (Explosions* blast : engine.FindObjectsOfType<Explosions>()) {
+    const float age = AgeOf(blastsSeen_, &blast->gameObject(), now);
+    view.blasts.push_back({CellAt(blast->transform().position()), std::max(0.0f, view.blastSeconds - age)});
+  }
+  for (Movement* ghost : engine.FindObjectsOfType<Movement>()) {
+    // A dying ghost stands where it is; it still must not be touched.
+    view.ghosts.push_back({ghost->transform().position().xy(), ghost->enabled() ? ghost->direction : Vector2::zero(),
+                           ghost->speed});
+  }
+  for (ItemPickup* item : engine.FindObjectsOfType<ItemPickup>()) view.items.push_back(CellAt(item->transform().position()));
+  for (Passage* mouth : engine.FindObjectsOfType<Passage>()) view.passages.push_back(CellAt(mouth->transform().position()));
+  if (GameManager* manager = GameManager::instance.get()) {
+    if (GameObject* exit = manager->exit.get(); exit && exit->activeInHierarchy()) view.exit = CellAt(exit->transform.position());
+  }
+  return view;
+}
+
+bool Bot::PressThroughPanels() {
+  GameManager* manager = GameManager::instance.get();
+  if (!manager) return false;
+  Button* press = nullptr;
+  if (Shown(manager->panelStart)) {
+    if (GameObject* close = Engine::Current().FindByPath("Canvas/PanelStart/Card/Close")) press = close->GetComponent<Button>();
+  } else if (pressOn) {
+    press = ShownButton(manager->win1);
+    if (!press) press = ShownButton(manager->lose1);
+  }
+  if (!press) {
+    panelSince_ = -1;
+    return Shown(manager->panelWin) || Shown(manager->panelLose);
+  }
+  const float now = Time::unscaledTime();
+  if (panelSince_ < 0) panelSince_ = now;
+  if (now - panelSince_ >= kPanelPause) {
+    panelSince_ = -1;
+    press->Tap();
+  }
+  return true;
+}
+
+void Bot::Update() {
+  Joystick* stick = joystick.get();
+  MovementController* me = player.get();
+  if (!stick) return;
+  static const bool trace = std::getenv("GRIDBLAST_BOT_TRACE") != nullptr;
+  if (trace && me && !me->enabled() && doing != "dead") {
+    const bot::View view = See();
+    std::fprintf(stderr, "%7.2f dead at (%.2f, %.2f):", Time::time(), view.me.x, view.me.y);
+    for (const auto& g : view.ghosts) std::fprintf(stderr, " ghost (%.2f, %.2f)", g.at.x, g.at.y);
+    for (const auto& b : view.blasts) std::fprintf(stderr, " blast (%d, %d)", b.cell.x, b.cell.y);
+    std::fprintf(stderr, "\n");
+    doing = "dead";
+  }
+  if (PressThroughPanels() || !me || !me->gameObject().activeInHierarchy() || !me->enabled() || Time::timeScale() == 0) {
+    stick->SetScriptedValue(Vector2::zero());
+    doing = "waiting";
+    return;
+  }
+  const bot::View view = See();
+  const bot::Decision decision = bot::Decide(view, memory_);
+  stick->SetScriptedValue(decision.stick);
+  if (trace && (doing != decision.why || decision.bomb || Time::frameCount() % 15 == 0)) {
+    std::fprintf(stderr, "%7.2f at (%.2f, %.2f) %s%s goal (%d, %d) stick (%.0f, %.0f)\n", Time::time(), view.me.x,
+                 view.me.y, decision.why, decision.bomb ? " +bomb" : "", decision.goal ? decision.goal->x : 0,
+                 decision.goal ? decision.goal->y : 0, decision.stick.x, decision.stick.y);
+    if (Time::frameCount() % 120 == 0) {
+      for (const auto& g : view.ghosts) std::fprintf(stderr, "        ghost (%.2f, %.2f) heading (%.0f, %.0f)\n", g.at.x, g.at.y, g.heading.x, g.heading.y);
+    }
+  }
+  doing = decision.why;
+  if (decision.goal) goal = {static_cast<float>(decision.goal->x), static_cast<float>(decision.goal->y)};
+  if (decision.bomb) {
+    if (Button* button = bombButton.get()) button->Tap();
+  }
+}
+
+void Bot::Describe(FieldVisitor& v) {
+  v.Field("player", player);
+  v.Field("joystick", joystick);
+  v.Field("bombButton", bombButton);
+  v.Field("pressOn", pressOn);
+  v.Field("doing", doing);
+  v.Field("goal", goal);
+}
+
+}  // namespace gb

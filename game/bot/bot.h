@@ -1,0 +1,52 @@
+#pragma once
+// A bot that plays a level as a person would: it reads the screen (the maze,
+// blocks, bombs, blasts, ghosts, power-ups and the exit) each frame and works
+// the first player's joystick and bomb button, closes the start panel, and
+// goes on to the next level after a win or tries again after a loss.
+// `gridblast --bot` puts one on every scene that has players.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/bot/bot_planner.h"
+#include "platform/core/engine.h"
+
+namespace gb {
+
+class Button;
+class Joystick;
+class MovementController;
+
+class Bot : public Component {
+  GB_COMPONENT(Bot)
+
+  Ref<MovementController> player;
+  Ref<Joystick> joystick;
+  Ref<Button> bombButton;
+  bool pressOn = true;  // after a win or a loss: the next level, or the same again
+
+  // What it is about and where it walks, for a person reading the dump.
+  std::string doing;
+  Vector2 goal;
+
+  // A bot for the first player of the current scene; nothing without players.
+  static Bot* Attach();
+
+  void Describe(FieldVisitor& v) override;
+
+ protected:
+  void Update() override;
+
+ private:
+  bot::View See();
+  bool PressThroughPanels();
+  float AgeOf(std::vector<std::pair<ObjectRef, float>>& seen, GameObject* object, float now);
+
+  std::vector<std::pair<ObjectRef, float>> bombsSeen_, blastsSeen_;
+  bot::Memory memory_;
+  std::vector<bool> ghostWay_;  // the open cells when it first saw the level
+  float panelSince_ = -1;  // unscaled time a panel to press through appeared
+};
+
+}  // namespace gb
