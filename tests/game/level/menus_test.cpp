@@ -1,0 +1,298 @@
+// The menus and moving between scenes: scene changes and the pause, the exit
+// panel, the menu's two button groups, the developer panel, the level
+// selection's unlocking, and a player's way from the menu through the level
+// selection into the first level and back.
+
+#include <cstdio>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "app/session.h"
+#include "game/foundation/pref_keys.h"
+#include "game/level/game_manager.h"
+#include "game/level/menu_exit.h"
+#include "game/level/menu_script.h"
+#include "game/level/menus.h"
+#include "game/level/scene_names.h"
+#include "platform/log/log.h"
+#include "platform/ui/widgets.h"
+#include "tests/support/level_session.h"
+
+namespace gb::testing {
+namespace {
+
+// A headless run of the game from a scene of the build order, on a store of
+// its own (or the one given).
+class Game {
+ public:
+  explicit Game(const std::string& scene, const std::string& store = "", const std::string& level = "") {
+    Debug::SetEcho(false);
+    Options options;
+    options.headless = true;
+    (level.empty() ? options.scene : options.level) = level.empty() ? scene : level;
+    options.prefs = store.empty() ? dir_.File("prefs.db") : store;
+    session_ = std::make_unique<Session>(options);
+    EXPECT_TRUE(session_->Start()) << session_->error();
+  }
+  Session& session() { return *session_; }
+  Engine& engine() { return session_->engine(); }
+  void RunFor(double seconds) { session_->RunFor(seconds); }
+  std::string Scene() const { return SceneManager::GetActiveScene().name; }
+  GameObject* Find(const std::string& path) { return engine().FindByPath(path); }
+  Button* ButtonAt(const std::string& path) {
+    GameObject* o = Find(path);
+    return o ? o->GetComponent<Button>() : nullptr;
+  }
+  void Tap(const std::string& path) {
+    Button* b = ButtonAt(path);
+    ASSERT_NE(b, nullptr) << path;
+    b->Tap();
+  }
+  bool Usable(const std::string& path) {
+    Button* b = ButtonAt(path);
+    return b && b->interactable();
+  }
+  TempDir& dir() { return dir_; }
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<Session> session_;
+};
+
+const std::vector<std::string> kOpenLevel = {"######", "#1..E#", "######"};
+
+TEST(SceneChanges, ARestartWaitsForTimeToRunAndTheExitPanelsChoiceAlwaysLoads) {
+  LevelSession level(TinyMapJson(kOpenLevel));
+  ASSERT_TRUE(level.Start());
+  level.RunFor(0.1);
+  const std::string name = SceneManager::GetActiveScene().name;
+  MenuScript* menu = level.engine().FindObjectOfType<MenuScript>();
+  ASSERT_NE(menu, nullptr);
+  // Behind the open exit panel time stands still: a restart waits for it.
+  const ObjectRef kept(level.engine().CreateObject("Marker"));  // gone once the scene reloads
+  MenuExit::instance->OpenPanelExit();
+  menu->RestartGame();
+  level.RunFor(2.0);
+  EXPECT_TRUE(kept) << "a paused game reloaded";
+  MenuExit::instance->ClosePanelExit();
+  level.RunFor(0.6);
+  EXPECT_FALSE(kept) << "the restart never came";
+  EXPECT_EQ(SceneManager::GetActiveScene().name, name);
+
+  // The exit panel's own choice sets the time scale to 1 first.
+  GameManager::instance->ClosePanelStart();
+  level.RunFor(0.1);
+  const ObjectRef second(level.engine().CreateObject("Marker"));
+  MenuExit::instance->OpenPanelExit();
+  ASSERT_EQ(Time::timeScale(), 0.0f);
+  MenuExit::instance->LevelName(name);
+  level.RunFor(0.6);
+  EXPECT_FALSE(second);
+}
+
+TEST(SceneChanges, NextLevelFollowsTheBuildOrderAndTheLastSceneHasNoNext) {
+  {
+    Game game(prefs::AllLevelKeys()[4]);
+    game.RunFor(0.1);
+    GameManager::instance->ClosePanelStart();
+    game.engine().FindObjectOfType<MenuScript>()->NextLevel();
+    game.RunFor(0.6);
+    EXPECT_EQ(game.Scene(), prefs::AllLevelKeys()[5]);
+  }
+  Game last(scenes::kDeveloper);  // the last scene of the build order
+  auto* menu = last.engine().CreateObject("Menu")->AddComponent<MenuScript>();
+  menu->NextLevel();
+  last.RunFor(0.6);
+  EXPECT_EQ(last.Scene(), scenes::kDeveloper);
+  menu->LevelName("No such scene");
+  last.RunFor(0.6);
+  EXPECT_EQ(last.Scene(), scenes::kDeveloper);
+}
+
+TEST(ExitPanel, ItOpensOnlyInPlayAndReallyPausesALevelWithAStartPanel) {
+  LevelSession level(TinyMapJson(kOpenLevel));
+  ASSERT_TRUE(level.Start(/*keepStartPanel=*/true));
+  level.RunFor(0.1);
+  MenuExit* menu = MenuExit::instance.get();
+  GameManager* manager = GameManager::instance.get();
+  ASSERT_TRUE(menu && manager);
+
+  // The start panel shows: the exit panel stays shut.
+  menu->OpenPanelExit();
+  EXPECT_FALSE(Shown(menu->panelExit));
+  manager->ClosePanelStart();
+  level.RunFor(0.1);
+
+  for (const ObjectRef* blocking : {&manager->panelWin, &manager->panelLose}) {
+    (*blocking)->SetActive(true);
+    menu->OpenPanelExit();
+    EXPECT_FALSE(Shown(menu->panelExit));
+    (*blocking)->SetActive(false);
+  }
+
+  // In play it opens, and time stands still behind it for as long as it shows,
+  // though the level's start-panel pause writes the time scale every frame.
+  menu->OpenPanelExit();
+  EXPECT_TRUE(Shown(menu->panelExit));
+  const float before = Time::time();
+  level.RunFor(1.0);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_EQ(Time::time(), before);
+  menu->ClosePanelExit();
+  level.RunFor(0.5);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_GT(Time::time(), before);
+}
+
+TEST(MenuButtons, TheStoryAndArenaButtonsShowAndHideTheirChoices) {
+  Game game(scenes::kMenu);
+  game.RunFor(3.5);  // the menu's canvases are up
+  MenuHistory* menu = game.engine().FindObjectOfType<MenuHistory>();
+  ASSERT_NE(menu, nullptr);
+  struct Case {
+    const char* what;
+    bool story;          // Pokaz, else PokazArena
+    bool first, second;  // shown before
+    bool firstAfter, secondAfter;
+  };
+  const Case cases[] = {
+      {"story: both hidden, both show", true, false, false, true, true},
+      {"story: both shown, both hide", true, true, true, false, false},
+      {"story: only the second shown, both hide", true, false, true, false, false},
+      {"arena: both hidden, the first alone shows", false, false, false, true, false},
+      {"arena: the second alone shown, both hide", false, false, true, false, false},
+      {"arena: the first shown, it hides", false, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    ObjectRef& a = c.story ? menu->knopka1 : menu->knopka3;
+    ObjectRef& b = c.story ? menu->knopka2 : menu->knopka4;
+    a->SetActive(c.first);
+    b->SetActive(c.second);
+    c.story ? menu->Pokaz() : menu->PokazArena();
+    EXPECT_EQ(a->activeSelf(), c.firstAfter) << c.what;
+    EXPECT_EQ(b->activeSelf(), c.secondAfter) << c.what;
+  }
+}
+
+TEST(DeveloperPanel, CoinsComeFromItsOwnCopyAndUnlockAllWritesTheLevelsInOrder) {
+  TempDir dir;
+  const std::string store = dir.File("prefs.db");
+  {
+    Game game(scenes::kDeveloper, store);
+    game.session().prefs().SetInt(prefs::kCoin, 7);
+  }
+  Game game(scenes::kDeveloper, store);
+  Delete* panel = game.engine().FindObjectOfType<Delete>();
+  ASSERT_NE(panel, nullptr);
+  panel->Dobavka();
+  panel->Dobavka();
+  EXPECT_EQ(game.session().prefs().GetInt(prefs::kCoin), 2007);
+  // Erased, the panel still holds its copy: the next +1000 writes from it.
+  panel->DeleteAll();
+  EXPECT_FALSE(game.session().prefs().HasKey(prefs::kCoin));
+  panel->Dobavka();
+  EXPECT_EQ(game.session().prefs().GetInt(prefs::kCoin), 3007);
+
+  // Unlock all: the 66 keys, in level order.
+  std::FILE* trace = std::tmpfile();
+  ASSERT_NE(trace, nullptr);
+  game.session().prefs().TraceTo(trace);
+  panel->OpenLevel();
+  game.session().prefs().TraceTo(nullptr);
+  std::rewind(trace);
+  std::vector<std::string> written;
+  char line[256];
+  while (std::fgets(line, sizeof line, trace)) {
+    const std::string text = line;
+    // "w i 3 Season1.1.1": a write of an int.
+    const size_t space = text.rfind(' ');
+    if (text.rfind("w i 3 ", 0) == 0 && space != std::string::npos) written.push_back(text.substr(space + 1, text.size() - space - 2));
+  }
+  std::fclose(trace);
+  EXPECT_EQ(written, std::vector<std::string>(prefs::AllLevelKeys().begin(), prefs::AllLevelKeys().end()));
+  for (const std::string& key : prefs::AllLevelKeys()) EXPECT_EQ(game.session().prefs().GetInt(key), 3) << key;
+}
+
+TEST(LevelSelection, LevelsOpenOneAfterAnotherAsTheyAreWonWithThreeStars) {
+  struct Case {
+    const char* what;
+    std::map<std::string, int> stored;
+    std::vector<std::string> open, locked;
+  };
+  const Case cases[] = {
+      {"a fresh store: the first level of each part of season 1", {},
+       {"Season1/Season1.1.1"}, {"Season1/Season1.1.2", "Season2/Season2.1.2"}},
+      {"level 1 won: level 2 opens", {{"Season1.1.1", 3}}, {"Season1/Season1.1.2"}, {"Season1/Season1.1.3"}},
+      {"one or two stars are not a win", {{"Season1.1.1", 1}, {"Season1.1.2", 2}}, {}, {"Season1/Season1.1.2", "Season1/Season1.1.3"}},
+      {"the last of season 1 won: season 2 opens", {{"Season1.2.11", 3}}, {"Tab2"}, {"Tab3"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string store = dir.File("prefs.db");
+    {
+      Game write(scenes::kDeveloper, store);
+      for (const auto& [key, value] : c.stored) write.session().prefs().SetInt(key, value);
+    }
+    Game game(scenes::kLevelSelection, store);
+    game.RunFor(0.1);
+    for (const std::string& path : c.open) EXPECT_TRUE(game.Usable("Canvas/" + path)) << c.what << ": " << path;
+    for (const std::string& path : c.locked) EXPECT_FALSE(game.Usable("Canvas/" + path)) << c.what << ": " << path;
+  }
+
+  // After unlock-all every level is open.
+  TempDir dir;
+  const std::string store = dir.File("prefs.db");
+  {
+    Game write(scenes::kDeveloper, store);
+    write.engine().FindObjectOfType<Delete>()->OpenLevel();
+  }
+  Game game(scenes::kLevelSelection, store);
+  game.RunFor(0.1);
+  for (size_t i = 0; i < prefs::AllLevelKeys().size(); ++i) {
+    const std::string& key = prefs::AllLevelKeys()[i];
+    EXPECT_TRUE(game.Usable("Canvas/Season" + std::to_string(i / 22 + 1) + "/" + key)) << key;
+  }
+}
+
+// A player's way: the menu, the story button, the level selection, the first
+// level (here a short map of that name, won by walking to its exit), the win
+// panel's way back to the level selection, where the level has its stars and
+// the second level is open.
+TEST(PlayerWay, FromTheMenuIntoTheFirstLevelAndBackWithItWon) {
+  TempDir dir;
+  std::filesystem::copy_file(std::string(GRIDBLAST_SOURCE_DIR) + "/assets/levels/gridblast.tsj", dir.File("gridblast.tsj"));
+  WriteBytes(dir.File("Season1.1.1.tmj"),
+             TinyMapJson(kOpenLevel, {}, "[{\"name\":\"keyName\",\"type\":\"string\",\"value\":\"Season1.1.1\"}]"));
+  WriteBytes(dir.File("way.txt"),
+             "at 3.5 click Canvas/Roads/Story\n"
+             "at 4.0 click Canvas/Roads/StoryChoices/Levels\n"
+             "at 5.0 click Canvas/Season1/Season1.1.1\n"
+             "at 6.0 click Canvas/PanelStart/Card/Close\n"
+             "at 7.5 stick 1 1 0\n"
+             "at 13.0 click Canvas/PanelWin/Card/Win2\n");
+  Debug::SetEcho(false);
+  Options options;
+  options.headless = true;
+  options.level = dir.File("Season1.1.1.tmj");  // stands in for the first level, in its place
+  options.scene = "";
+  options.prefs = dir.File("prefs.db");
+  options.script = dir.File("way.txt");
+  Session session(options);
+  ASSERT_TRUE(session.Start()) << session.error();
+  // The map is the first scene when given; start at the menu as a player
+  // does (the level's start panel had time stand still for its one frame).
+  SceneManager::LoadScene(scenes::kMenu);
+  session.Frame(Session::kHeadlessFrameSeconds);
+  Time::SetTimeScale(1.0f);
+  session.RunFor(14.0);
+  ASSERT_FALSE(session.failed()) << session.error();
+  EXPECT_EQ(SceneManager::GetActiveScene().name, scenes::kLevelSelection);
+  EXPECT_EQ(session.prefs().GetInt("Season1.1.1"), 3);
+  const GameObject* next = session.engine().FindByPath("Canvas/Season1/Season1.1.2");
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->GetComponent<Button>()->interactable());
+}
+
+}  // namespace
+}  // namespace gb::testing
