@@ -77,18 +77,21 @@ GameObject* AddPage(GameObject* canvas, int season, MenuScript* menu, Button** n
   int position = 0;
   for (int part = 1; part <= prefs::kPartsPerSeason; ++part) {
     std::string words[3];
-    const float y = part == 1 ? 0.0f : 160.0f;
-    Text* heading = ui::MakeLabel(ui::MakePinned(page, "Part" + std::to_string(part), {0.5f, 0}, {-520, y}, {200, 30}, {0, 0}),
+    const float y = part == 1 ? 0.0f : 172.0f;
+    // Eleven entries, centred on the page.
+    constexpr float kEntry = 96, kGap = 10;
+    constexpr float kLeft = -(prefs::kLevelsPerPart * kEntry + (prefs::kLevelsPerPart - 1) * kGap) / 2;
+    Text* heading = ui::MakeLabel(ui::MakePinned(page, "Part" + std::to_string(part), {0.5f, 0}, {kLeft, y}, {200, 30}, {0, 0}),
                                   Joined(kPart, std::to_string(part), words), 22, {0.7f, 0.74f, 0.86f, 1}, true);
     heading->horizontal = Text::Align::kStart;
-    const ui::Cells row = ui::Row({0.5f, 0}, {-530, y + 36}, {96, 112}, 10, {0, 0});
+    const ui::Cells row = ui::Row({0.5f, 0}, {kLeft, y + 36}, {kEntry, 112}, kGap, {0, 0});
     for (int level = 1; level <= prefs::kLevelsPerPart; ++level) {
       AddEntry<Entry>(page, row, level - 1, position++, prefs::LevelKey(season, part, level), level, menu);
     }
   }
   *nextSeason = nullptr;
   if (season < prefs::kSeasons) {
-    GameObject* next = ui::MakePinned(page, "NextSeason", {0.5f, 0}, {0, 346}, {320, 60});
+    GameObject* next = ui::MakePinned(page, "NextSeason", {0.5f, 0}, {0, 370}, {320, 60});
     Button* button = ui::MakeButton(next, kNextSeason, "ui/button_green", 24);
     button->SetInteractable(false);
     *nextSeason = button;
