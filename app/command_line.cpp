@@ -9,6 +9,7 @@ const char* const kUsage =
     "usage: gridblast [--headless] [--bot] [--scene NAME | --level FILE.tmj] [--prefs FILE]\n"
     "                 [--lang CODE] [--seed N] [--script FILE] [--seconds T]\n"
     "                 [--dump FILE|-] [--screenshot FILE.png] [--size WxH]\n"
+    "                 [--ads KEY=VALUE,...]\n"
     "\n"
     "  --headless          no window and no audio device; 60 frames per game second\n"
     "  --bot               a bot plays the first player of every level, and goes on\n"
@@ -22,7 +23,9 @@ const char* const kUsage =
     "  --seconds T         stop after T seconds\n"
     "  --dump FILE|-       write the state as JSON at the end\n"
     "  --screenshot FILE   write the last frame as PNG\n"
-    "  --size WxH          the window (headless: the picture) in pixels, e.g. 1600x720\n";
+    "  --size WxH          the window (headless: the picture) in pixels, e.g. 1600x720\n"
+    "  --ads KEY=VALUE,... override the simulated ad service's settings (assets/ads.json),\n"
+    "                      e.g. fill=0, fail_show=1, latency=2, close_after=1\n";
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   Options options;
@@ -53,6 +56,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       if (!value(options.level)) return std::nullopt;
     } else if (arg == "--prefs") {
       if (!value(options.prefs)) return std::nullopt;
+    } else if (arg == "--ads") {
+      if (!value(options.ads)) return std::nullopt;
     } else if (arg == "--lang") {
       if (!value(options.lang)) return std::nullopt;
     } else if (arg == "--script") {

@@ -4,6 +4,7 @@
 //   gridblast [--headless] [--scene NAME | --level FILE.tmj] [--prefs FILE]
 //             [--lang CODE] [--seed N] [--script FILE] [--seconds T]
 //             [--dump FILE|-] [--screenshot FILE.png] [--size WxH]
+//             [--ads KEY=VALUE,...]
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,7 @@ struct Options {
   std::string level;       // a map file to build a level scene from
   std::string prefs;       // store file; empty: the one in the user's data folder
   std::string lang;        // stands in for the device language
+  std::string ads;         // overrides of the simulated ad service's settings
   std::optional<uint64_t> seed;
   std::string script;
   std::optional<double> seconds;

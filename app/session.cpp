@@ -96,6 +96,15 @@ Session::Session(Options options) : options_(std::move(options)) {
   ui_ = std::make_unique<UiSystem>();
   input_ = std::make_unique<Input>();
   audio_ = std::make_unique<AudioSystem>(options_.headless);
+  std::string problem;
+  std::optional<ads::SimulatedAdSettings> adSettings = ads::SimulatedAdSettings::Load(AssetPath("ads.json"), problem);
+  if (!adSettings) {
+    Fail("gridblast: " + problem);
+  } else if (!options_.ads.empty() && !adSettings->Override(options_.ads, problem)) {
+    Fail("gridblast: --ads: " + problem);
+  } else {
+    ads_ = std::make_unique<ads::SimulatedAdService>(std::move(*adSettings));
+  }
   storeService_ = std::make_unique<StoreService>(*store_);
   engine_->SetService(ServiceSlot::kStore, storeService_.get());
   Locale::SetOverride(options_.lang);
@@ -108,6 +117,7 @@ Session::~Session() {
   // The scene ends first, while the services its objects talk to still exist.
   engine_.reset();
   storeService_.reset();
+  ads_.reset();
   audio_.reset();
   input_.reset();
   ui_.reset();

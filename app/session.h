@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/script.h"
+#include "platform/ads/simulated_ads.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
@@ -52,6 +53,8 @@ class Session {
   Renderer& renderer() { return *renderer_; }
   UiSystem& ui() { return *ui_; }
   Input& input() { return *input_; }
+  // Null when its settings were refused (the run has failed then).
+  ads::SimulatedAdService* ads() { return ads_.get(); }
   double runTime() const { return engine_->clock().unscaledTime; }
 
   static constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
@@ -73,6 +76,7 @@ class Session {
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<ads::SimulatedAdService> ads_;
   std::unique_ptr<EngineService> storeService_;
   std::optional<Script> script_;
   Ref<Component> bot_;  // with --bot: the one of the current level

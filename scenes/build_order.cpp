@@ -8,20 +8,22 @@
 #include "game/level/scene_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
-#include "scenes/demo_scene.h"
+#include "scenes/interface_scene.h"
 #include "scenes/gallery_scene.h"
 #include "scenes/levels_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/level/level_scene.h"
+#include "scenes/wheel_scene.h"
 
 namespace gb {
 
 void RegisterBuildOrder(SceneList& scenes) {
   // The scenes a player walks through, in the order "next level" follows:
-  // the menu, the level selection, the levels one after the other, then the
-  // developer panel.
+  // the menu, the level selection, the fortune wheel, the levels one after
+  // the other, then the developer panel.
   scenes.Register(scenes::kMenu, PrepareMenuScene);
   scenes.Register(scenes::kLevelSelection, PrepareLevelsScene);
+  scenes.Register(scenes::kWheel, PrepareWheelScene);
   // A level's map is read as the level loads, so an edit in Tiled shows on
   // the next visit.
   for (const std::string& key : prefs::AllLevelKeys()) {
@@ -33,7 +35,7 @@ void RegisterBuildOrder(SceneList& scenes) {
   scenes.RegisterExtra("blocks", [](std::string& error) { return PrepareLevelScene(AssetPath("levels/test/blocks.tmj"), error); });
   scenes.RegisterExtra("room", [](std::string& error) { return PrepareLevelScene(AssetPath("levels/test/room.tmj"), error); });
   scenes.RegisterExtra("Gallery", PrepareGalleryScene);
-  scenes.RegisterExtra("Demo", PrepareDemoScene);
+  scenes.RegisterExtra("Interface", PrepareInterfaceScene);
 }
 
 std::optional<std::string> RegisterLevelFile(SceneList& scenes, const std::string& path, std::string& error) {

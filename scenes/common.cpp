@@ -7,16 +7,21 @@
 
 namespace gb::screens {
 
+GameObject* AddSound(GameObject* parent, const std::string& name, const std::string& clip, bool music) {
+  GameObject* object = Engine::Current().CreateObject(name, parent);
+  AudioSource* source = object->AddComponent<AudioSource>();
+  source->clip = AudioClip::Named(clip);
+  source->loop = music;
+  source->playOnAwake = music;
+  return object;
+}
+
 MenuScript* AddMenuBasics() {
   Engine& engine = Engine::Current();
   AddLanguage();
   GameObject* sounds = engine.CreateObject("Sounds");
-  GameObject* click = engine.CreateObject("Click", sounds);
-  click->AddComponent<AudioSource>()->clip = AudioClip::Named("click");
-  click->AddComponent<SoundVzik>();
-  GameObject* change = engine.CreateObject("SceneChange", sounds);
-  change->AddComponent<AudioSource>()->clip = AudioClip::Named("scene_change");
-  change->AddComponent<SoundVziks>();
+  AddSound(sounds, "Click", "click")->AddComponent<SoundVzik>();
+  AddSound(sounds, "SceneChange", "scene_change")->AddComponent<SoundVziks>();
   return engine.CreateObject("MenuScript")->AddComponent<MenuScript>();
 }
 
@@ -27,13 +32,18 @@ void AddBackdrop(GameObject* canvas) {
 }
 
 Text* AddCoinCounter(GameObject* canvas, Vector2 anchor, Vector2 position) {
+  Text* count = AddCoinPanel(canvas, anchor, position);
+  Game* wallet = Engine::Current().CreateObject("Game")->AddComponent<Game>();
+  wallet->allCoinsUIText.emplace_back(count);
+  return count;
+}
+
+Text* AddCoinPanel(GameObject* canvas, Vector2 anchor, Vector2 position) {
   GameObject* counter = ui::MakePinned(canvas, "Coins", anchor, position, {170, 56}, anchor);
   ui::MakePanel(counter, true);
   ui::MakeImage(ui::MakePinned(counter, "Icon", {0, 0.5f}, {12, 0}, {36, 36}, {0, 0.5f}), "ui/coin/0")->raycastTarget = false;
   Text* count = ui::MakeLabel(ui::MakePinned(counter, "Count", {0, 0.5f}, {56, 0}, {104, 44}, {0, 0.5f}), "0", 30, ui::kGold, true);
   count->horizontal = Text::Align::kStart;
-  Game* wallet = Engine::Current().CreateObject("Game")->AddComponent<Game>();
-  wallet->allCoinsUIText.emplace_back(count);
   return count;
 }
 

@@ -9,12 +9,16 @@
 
 namespace gb::screens {
 
+// An object with an audio source for the clip; music loops and starts with the scene.
+GameObject* AddSound(GameObject* parent, const std::string& name, const std::string& clip, bool music = false);
 // The run's language, the two click sounds and a MenuScript for scene changes.
 MenuScript* AddMenuBasics();
 // A full-screen backdrop of the game's dark blue.
 void AddBackdrop(GameObject* canvas);
 // The coin counter, driven by a wallet of the scene.
 Text* AddCoinCounter(GameObject* canvas, Vector2 anchor, Vector2 position);
+// The coin counter's panel alone, for a screen that shows its own balance.
+Text* AddCoinPanel(GameObject* canvas, Vector2 anchor, Vector2 position);
 // A title across the top of a screen.
 Text* AddTitle(GameObject* canvas, const Captions& title);
 // A round icon button pinned to an anchor of parent.

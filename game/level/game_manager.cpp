@@ -1,5 +1,6 @@
 #include "game/level/game_manager.h"
 
+#include "game/economy/ad_scripts.h"
 #include "game/foundation/language.h"
 #include "game/foundation/sound_players.h"
 #include "game/level/game.h"
@@ -115,6 +116,7 @@ void GameManager::OpenLoseButton() {
 
 void GameManager::ShowAdv() {
   if (!adwRequests) return;
+  if (InterstitialAdScript* ads = InterstitialAdScript::instance.get()) ads->ShowInterstitial();
 }
 
 void GameManager::Logo() { CopyBadge(logoPlayer, playerSprite); }

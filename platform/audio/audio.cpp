@@ -42,6 +42,17 @@ AudioSystem::~AudioSystem() {
 
 AudioSystem* AudioSystem::Current() { return gCurrent; }
 
+void AudioSystem::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (!open_) return;
+  if (paused) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
+}
+
 int AudioSystem::AllocateChannel() {
   if (!freeChannels_.empty()) {
     const int channel = freeChannels_.back();
@@ -115,6 +126,7 @@ void AudioSource::Play() {
   Mix_HaltChannel(channel_);  // a restart, never a second copy
   ApplyVolume();
   Mix_PlayChannel(channel_, clip.data()->chunk, loop ? -1 : 0);
+  if (audio->paused()) Mix_Pause(channel_);  // it goes on with the rest
 }
 
 void AudioSource::Stop() {

@@ -65,9 +65,13 @@ class AudioSystem : public EngineService {
   int AllocateChannel();
   void FreeChannel(int channel);
   const AudioClipData* Load(const std::string& name);
+  // Holds every channel where it is (a full-screen ad) and goes on after.
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
 
  private:
   bool open_ = false;
+  bool paused_ = false;
   int channels_ = 0;
   std::vector<int> freeChannels_;
   std::map<std::string, std::unique_ptr<AudioClipData>> clips_;

@@ -54,6 +54,7 @@ class EngineService {
 enum class ServiceSlot {
   kPhysics,   // fixed steps: bodies follow moved objects, simulation, contacts
   kInput,     // the input phase: devices, touch, scripted keys and sticks
+  kAds,       // the advertising service: its events, and an ad on screen
   kUi,        // after the frame steps: layout and widget animation
   kAudio,     // sources and their channels
   kStore,     // the preference store: a checkpoint when a scene has loaded

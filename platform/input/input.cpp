@@ -234,19 +234,24 @@ void Input::PollInput() {
   }
 }
 
+bool Input::covered() {
+  const Input* input = Current();
+  return input && input->covered_;
+}
+
 bool Input::GetKeyDown(KeyCode key) {
   const Input* input = Current();
-  return input && key != KeyCode::None && input->down_[static_cast<size_t>(key)];
+  return input && !input->covered_ && key != KeyCode::None && input->down_[static_cast<size_t>(key)];
 }
 
 bool Input::GetKey(KeyCode key) {
   const Input* input = Current();
-  return input && key != KeyCode::None && input->held_[static_cast<size_t>(key)];
+  return input && !input->covered_ && key != KeyCode::None && input->held_[static_cast<size_t>(key)];
 }
 
 Vector2 Input::GamepadStick(int player) {
   const Input* input = Current();
-  if (!input || player < 1 || player > kMaxPlayers) return {};
+  if (!input || input->covered_ || player < 1 || player > kMaxPlayers) return {};
   SDL_GameController* c = input->pads_[static_cast<size_t>(player - 1)].controller;
   if (!c) return {};
   if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) return Vector2::up();
@@ -260,7 +265,7 @@ Vector2 Input::GamepadStick(int player) {
 
 bool Input::GamepadButtonDown(int player, GamepadButton button) {
   const Input* input = Current();
-  if (!input || player < 1 || player > kMaxPlayers) return false;
+  if (!input || input->covered_ || player < 1 || player > kMaxPlayers) return false;
   return input->pads_[static_cast<size_t>(player - 1)].down[static_cast<size_t>(button)];
 }
 

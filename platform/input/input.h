@@ -46,6 +46,11 @@ class Input : public EngineService {
   void AddJoystick(class Joystick* joystick);
   void RemoveJoystick(class Joystick* joystick);
 
+  // While something covers the game (a full-screen ad), keys, sticks and
+  // gamepads read as untouched; taps still reach what covers it.
+  void SetCovered(bool covered) { covered_ = covered; }
+  static bool covered();
+
   static bool GetKeyDown(KeyCode key);
   static bool GetKey(KeyCode key);
   // The left stick (and d-pad) of the gamepad of a player (1-based), in [-1, 1], y up.
@@ -71,6 +76,7 @@ class Input : public EngineService {
   std::vector<std::pair<Vector2, float>> wheelEvents_;
   Vector2 mousePosition_;
   bool mouseDown_ = false;
+  bool covered_ = false;
   std::map<int64_t, int> fingers_;
   int nextFinger_ = 1;
 

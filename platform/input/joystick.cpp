@@ -48,6 +48,10 @@ Vector2 Joystick::ApplyDeadZone(Vector2 raw) const {
 }
 
 void Joystick::Refresh() {
+  if (Input::covered()) {
+    value_ = {};
+    return;
+  }
   if (scripted_) {
     value_ = scriptedValue_;
     return;

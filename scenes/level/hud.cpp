@@ -2,6 +2,7 @@
 // objectives, win and loss panels, the wallet and its coin labels, the
 // player's badge and each player's heads-up display.
 
+#include "game/economy/ad_scripts.h"
 #include "game/foundation/language.h"
 #include "game/foundation/sound_players.h"
 #include "game/level/game.h"
@@ -361,6 +362,8 @@ void BuildHud(LevelBuild& build) {
   const Ref<MenuExit> exitMenu(BuildExitPanel(build, corner.anchor, corner.pause));
   Game* wallet = engine.CreateObject("Game")->AddComponent<Game>();
   wallet->allCoinsUIText = std::move(coinLabels);
+  // The full-screen ad shown after the level and when the exit panel opens.
+  engine.CreateObject("InterstitialAd")->AddComponent<InterstitialAdScript>();
   // The way back opens the exit panel, and closes it again.
   AddBackKey([exitMenu] {
     MenuExit* m = exitMenu.get();

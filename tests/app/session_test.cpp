@@ -48,9 +48,9 @@ const Json* Field(const Json& dump, const std::string& path, const std::string& 
 }
 
 TEST(Session, ScriptedTapsReachTheButtonsOfTheScene) {
-  const RunResult run = RunScript("Demo", "at 0.2 click Canvas/Panel/Button\nat 0.5 click Canvas/Panel/Button\n", 1.0);
+  const RunResult run = RunScript("Interface", "at 0.2 click Canvas/Panel/Button\nat 0.5 click Canvas/Panel/Button\n", 1.0);
   ASSERT_EQ(run.code, 0) << run.error;
-  EXPECT_EQ(run.dump["scene"]["name"], "Demo");
+  EXPECT_EQ(run.dump["scene"]["name"], "Interface");
   EXPECT_EQ(run.dump["time"]["frames"], 60);
   const Json* taps = Field(run.dump, "Canvas/Panel/Taps", "Text", "text");
   ASSERT_NE(taps, nullptr);
@@ -68,7 +68,7 @@ TEST(Session, ScriptFaultsAtRunTimeNameTheLine) {
       {"at 0.1 stick 3 1 0\n", "script.txt:1: stick 3: the scene has 0 joystick(s)"},
   };
   for (const Case& test : cases) {
-    const RunResult run = RunScript("Demo", test.script, 0.5);
+    const RunResult run = RunScript("Interface", test.script, 0.5);
     EXPECT_NE(run.code, 0);
     EXPECT_EQ(run.error, test.error);
   }
@@ -80,7 +80,7 @@ TEST(Session, APrefsFileThatIsNoStoreIsRefusedAndLeftAsItWas) {
   WriteBytes(dir.File("notes.txt"), "my notes\n");
   Options options;
   options.headless = true;
-  options.scene = "Demo";
+  options.scene = "Interface";
   options.prefs = dir.File("notes.txt");
   options.seconds = 0.1;
   Session session(options);
@@ -107,7 +107,7 @@ TEST(Session, TheStoresOwnLinesReachTheDumpsLog) {
   }
   Options options;
   options.headless = true;
-  options.scene = "Demo";
+  options.scene = "Interface";
   options.prefs = dir.File("prefs.db");
   options.seconds = 0.1;
   Session session(options);

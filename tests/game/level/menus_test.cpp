@@ -17,48 +17,13 @@
 #include "game/level/scene_names.h"
 #include "platform/log/log.h"
 #include "platform/ui/widgets.h"
+#include "tests/support/game_run.h"
 #include "tests/support/level_session.h"
 
 namespace gb::testing {
 namespace {
 
-// A headless run of the game from a scene of the build order, on a store of
-// its own (or the one given).
-class Game {
- public:
-  explicit Game(const std::string& scene, const std::string& store = "", const std::string& level = "") {
-    Debug::SetEcho(false);
-    Options options;
-    options.headless = true;
-    (level.empty() ? options.scene : options.level) = level.empty() ? scene : level;
-    options.prefs = store.empty() ? dir_.File("prefs.db") : store;
-    session_ = std::make_unique<Session>(options);
-    EXPECT_TRUE(session_->Start()) << session_->error();
-  }
-  Session& session() { return *session_; }
-  Engine& engine() { return session_->engine(); }
-  void RunFor(double seconds) { session_->RunFor(seconds); }
-  std::string Scene() const { return SceneManager::GetActiveScene().name; }
-  GameObject* Find(const std::string& path) { return engine().FindByPath(path); }
-  Button* ButtonAt(const std::string& path) {
-    GameObject* o = Find(path);
-    return o ? o->GetComponent<Button>() : nullptr;
-  }
-  void Tap(const std::string& path) {
-    Button* b = ButtonAt(path);
-    ASSERT_NE(b, nullptr) << path;
-    b->Tap();
-  }
-  bool Usable(const std::string& path) {
-    Button* b = ButtonAt(path);
-    return b && b->interactable();
-  }
-  TempDir& dir() { return dir_; }
-
- private:
-  TempDir dir_;
-  std::unique_ptr<Session> session_;
-};
+using Game = GameRun;
 
 const std::vector<std::string> kOpenLevel = {"######", "#1..E#", "######"};
 

@@ -64,7 +64,7 @@ class FrameOrderTest : public EngineTest {
   FrameOrderTest() {
     // Made in reverse, put in their slots: the frame follows the slots.
     for (ServiceSlot slot : {ServiceSlot::kRenderer, ServiceSlot::kStore, ServiceSlot::kAudio, ServiceSlot::kUi,
-                             ServiceSlot::kInput, ServiceSlot::kPhysics}) {
+                             ServiceSlot::kAds, ServiceSlot::kInput, ServiceSlot::kPhysics}) {
       services.push_back(std::make_unique<RecordingService>(steps, kNames[static_cast<size_t>(slot)]));
       engine.SetService(slot, services.back().get());
     }
@@ -74,7 +74,7 @@ class FrameOrderTest : public EngineTest {
     for (size_t i = 0; i < static_cast<size_t>(ServiceSlot::kCount); ++i) engine.SetService(ServiceSlot(i), nullptr);
   }
 
-  static constexpr const char* kNames[] = {"physics", "input", "ui", "audio", "store", "renderer"};
+  static constexpr const char* kNames[] = {"physics", "input", "ads", "ui", "audio", "store", "renderer"};
   std::vector<std::unique_ptr<RecordingService>> services;
 };
 
@@ -97,27 +97,27 @@ TEST_F(FrameOrderTest, AFrameRunsItsPlacesInOrderAndEachPlaceCallsTheServicesInS
   const Steps expected = {
       "P:Start", "D:Start",
       // The fixed step.
-      "physics:BeforeFixedStep", "input:BeforeFixedStep", "ui:BeforeFixedStep", "audio:BeforeFixedStep",
+      "physics:BeforeFixedStep", "input:BeforeFixedStep", "ads:BeforeFixedStep", "ui:BeforeFixedStep", "audio:BeforeFixedStep",
       "store:BeforeFixedStep", "renderer:BeforeFixedStep", "P:FixedUpdate", "D:FixedUpdate", "physics:FixedStep",
-      "P:OnTriggerEnter2D", "input:FixedStep", "ui:FixedStep", "audio:FixedStep", "store:FixedStep", "renderer:FixedStep",
+      "P:OnTriggerEnter2D", "input:FixedStep", "ads:FixedStep", "ui:FixedStep", "audio:FixedStep", "store:FixedStep", "renderer:FixedStep",
       // Input, frame steps, late update.
-      "physics:PollInput", "input:PollInput", "ui:PollInput", "audio:PollInput", "store:PollInput",
-      "renderer:PollInput", "P:Update", "D:Update", "physics:LateUpdate", "input:LateUpdate", "ui:LateUpdate",
+      "physics:PollInput", "input:PollInput", "ads:PollInput", "ui:PollInput", "audio:PollInput", "store:PollInput",
+      "renderer:PollInput", "P:Update", "D:Update", "physics:LateUpdate", "input:LateUpdate", "ads:LateUpdate", "ui:LateUpdate",
       "audio:LateUpdate", "store:LateUpdate", "renderer:LateUpdate",
       // Timers, then sequences, then the queued destroy.
       "timer", "sequence", "D:OnDisable", "D:OnDestroy",
       // The scene load: the old scene goes, the new one is created, the services hear of it.
-      "P:OnDisable", "P:OnDestroy", "N:Awake", "N:OnEnable", "physics:OnSceneLoaded", "input:OnSceneLoaded",
+      "P:OnDisable", "P:OnDestroy", "N:Awake", "N:OnEnable", "physics:OnSceneLoaded", "input:OnSceneLoaded", "ads:OnSceneLoaded",
       "ui:OnSceneLoaded", "audio:OnSceneLoaded", "store:OnSceneLoaded", "renderer:OnSceneLoaded",
       // Drawing, last.
-      "physics:Draw", "input:Draw", "ui:Draw", "audio:Draw", "store:Draw", "renderer:Draw"};
+      "physics:Draw", "input:Draw", "ads:Draw", "ui:Draw", "audio:Draw", "store:Draw", "renderer:Draw"};
   EXPECT_EQ(steps, expected);
   steps.clear();
   Frames(1, 0.0);  // no fixed step; the new scene starts
-  EXPECT_EQ(steps, (Steps{"N:Start", "physics:PollInput", "input:PollInput", "ui:PollInput", "audio:PollInput",
-                          "store:PollInput", "renderer:PollInput", "N:Update", "physics:LateUpdate", "input:LateUpdate",
+  EXPECT_EQ(steps, (Steps{"N:Start", "physics:PollInput", "input:PollInput", "ads:PollInput", "ui:PollInput", "audio:PollInput",
+                          "store:PollInput", "renderer:PollInput", "N:Update", "physics:LateUpdate", "input:LateUpdate", "ads:LateUpdate",
                           "ui:LateUpdate", "audio:LateUpdate", "store:LateUpdate", "renderer:LateUpdate",
-                          "physics:Draw", "input:Draw", "ui:Draw", "audio:Draw", "store:Draw", "renderer:Draw"}));
+                          "physics:Draw", "input:Draw", "ads:Draw", "ui:Draw", "audio:Draw", "store:Draw", "renderer:Draw"}));
 }
 
 // Start steps of one frame go by the execution order of their types.

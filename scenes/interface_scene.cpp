@@ -1,4 +1,4 @@
-#include "scenes/demo_scene.h"
+#include "scenes/interface_scene.h"
 
 #include "game/foundation/sprite_names.h"
 #include "platform/core/engine.h"
@@ -151,7 +151,7 @@ void BuildInterface() {
 
 }  // namespace
 
-std::optional<SceneBuild> PrepareDemoScene(std::string&) {
+std::optional<SceneBuild> PrepareInterfaceScene(std::string&) {
   return SceneBuild([] {
     Engine& engine = Engine::Current();
     AddBackKey([] { SceneManager::LoadScene(scenes::kMenu); });

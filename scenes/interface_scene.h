@@ -9,6 +9,6 @@
 
 namespace gb {
 
-std::optional<SceneBuild> PrepareDemoScene(std::string& error);
+std::optional<SceneBuild> PrepareInterfaceScene(std::string& error);
 
 }  // namespace gb
