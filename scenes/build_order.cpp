@@ -13,17 +13,29 @@
 #include "scenes/levels_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/level/level_scene.h"
+#include "scenes/shop_scene.h"
 #include "scenes/wheel_scene.h"
 
 namespace gb {
 
 void RegisterBuildOrder(SceneList& scenes) {
   // The scenes a player walks through, in the order "next level" follows:
-  // the menu, the level selection, the fortune wheel, the levels one after
-  // the other, then the developer panel.
+  // the menu, the level selection, the fortune wheel, the shop with the
+  // character selections, the levels one after the other, then the
+  // developer panel.
   scenes.Register(scenes::kMenu, PrepareMenuScene);
   scenes.Register(scenes::kLevelSelection, PrepareLevelsScene);
   scenes.Register(scenes::kWheel, PrepareWheelScene);
+  const std::pair<const char*, int> shops[] = {{scenes::kShop, 1},
+                                               {scenes::kTwoPlayerSelection, 2},
+                                               {scenes::kTwoPlayerSelectionToo, 2},
+                                               {scenes::kThreePlayerSelection, 3},
+                                               {scenes::kFourPlayerSelection, 4}};
+  for (const auto& [name, players] : shops) {
+    const std::string scene = name;
+    const int count = players;
+    scenes.Register(scene, [scene, count](std::string& error) { return PrepareShopScene(scene, count, error); });
+  }
   // A level's map is read as the level loads, so an edit in Tiled shows on
   // the next visit.
   for (const std::string& key : prefs::AllLevelKeys()) {

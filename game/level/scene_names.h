@@ -15,4 +15,10 @@ inline constexpr const char* kTwoPlayerSelectionToo = "MAGAZ 3";
 inline constexpr const char* kThreePlayerSelection = "MAGAZ 4";
 inline constexpr const char* kFourPlayerSelection = "MAGAZ 5";
 
+// The arenas: two maps for two players, two for three.
+inline constexpr const char* kArenaTwo1 = "Arena 2.1";
+inline constexpr const char* kArenaTwo2 = "Arena 2.2";
+inline constexpr const char* kArenaThree1 = "Arena 3.1";
+inline constexpr const char* kArenaThree2 = "Arena 3.2";
+
 }  // namespace gb::scenes

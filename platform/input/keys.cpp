@@ -19,6 +19,8 @@ const std::array<std::string, kKeyCount>& Names() {
     set(KeyCode::Escape, "escape");
     set(KeyCode::Tab, "tab");
     set(KeyCode::Backspace, "backspace");
+    set(KeyCode::PageUp, "pageup");
+    set(KeyCode::PageDown, "pagedown");
     set(KeyCode::UpArrow, "up");
     set(KeyCode::DownArrow, "down");
     set(KeyCode::LeftArrow, "left");

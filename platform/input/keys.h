@@ -11,7 +11,7 @@ namespace gb {
 
 enum class KeyCode : int {
   None = 0,
-  Space, Return, Escape, Tab, Backspace,
+  Space, Return, Escape, Tab, Backspace, PageUp, PageDown,
   UpArrow, DownArrow, LeftArrow, RightArrow,
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input/input.h"
 #include "platform/ui/ui_system.h"
 
 namespace gb {
@@ -158,7 +159,20 @@ void Slider::Describe(FieldVisitor& v) {
 
 // ---- Layout -------------------------------------------------------------------------------
 
-void LayoutGroup::Layout() {
+LayoutGroup::Shape LayoutGroup::CurrentShape() const {
+  Shape shape{{}, kind, cellSize, spacing, padding, columns};
+  for (GameObject* child : gameObject().children()) {
+    if (!child->activeSelf()) continue;
+    if (auto* rt = child->GetComponent<RectTransform>()) shape.cells.push_back(rt);
+  }
+  return shape;
+}
+
+bool LayoutGroup::Layout() {
+  Shape shape = CurrentShape();
+  if (laidOut_ && *laidOut_ == shape) return false;
+  laidOut_ = std::move(shape);
+  ++layouts_;
   int index = 0;
   const int perRow = std::max(1, columns);
   float extentX = 0.0f, extentY = 0.0f;
@@ -188,6 +202,7 @@ void LayoutGroup::Layout() {
     own->pivot = {0, 0};
     own->sizeDelta = {std::max(extentX, 0.0f), std::max(extentY, 0.0f)};
   }
+  return true;
 }
 
 void LayoutGroup::Describe(FieldVisitor& v) {
@@ -243,6 +258,20 @@ bool ScrollRect::OnWheel(Vector2, float notches) {
     ScrollTo(offset_ - Vector2{notches * wheelStep, 0.0f});
   }
   return true;
+}
+
+void ScrollRect::Update() {
+  if (!keys) return;
+  const float step = keySpeed * Time::unscaledDeltaTime();
+  float move = 0.0f;
+  if (Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::LeftArrow)) move -= step;
+  if (Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::RightArrow)) move += step;
+  const Rect view = GetComponent<RectTransform>() ? GetComponent<RectTransform>()->LayoutRect() : Rect{};
+  const float page = (vertical ? view.h : view.w) * 0.9f;
+  if (Input::GetKeyDown(KeyCode::PageUp)) move -= page;
+  if (Input::GetKeyDown(KeyCode::PageDown)) move += page;
+  if (move == 0.0f) return;
+  ScrollTo(offset_ + (vertical ? Vector2{0.0f, move} : Vector2{move, 0.0f}));
 }
 
 void ScrollRect::Describe(FieldVisitor& v) {

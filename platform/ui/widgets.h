@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -109,7 +110,9 @@ class Slider : public Component, public PointerHandler {
 };
 
 // Lays the active children of its object out in a column, a row or a grid,
-// in hierarchy order, and sizes the object to hold them.
+// in hierarchy order, and sizes the object to hold them. It lays out again
+// only when its children or its own settings have changed, so a long list
+// costs a glance a frame.
 class LayoutGroup : public Component {
   GB_COMPONENT(LayoutGroup)
 
@@ -120,8 +123,24 @@ class LayoutGroup : public Component {
   float padding = 12.0f;
   int columns = 4;  // grid only
 
-  void Layout();
+  // Lays out if anything changed since the last time; true when it did.
+  bool Layout();
+  int layouts() const { return layouts_; }
   void Describe(FieldVisitor& v) override;
+
+ private:
+  // What the last layout was made from.
+  struct Shape {
+    std::vector<const void*> cells;  // the active children's rects, in order
+    Kind kind;
+    Vector2 cellSize, spacing;
+    float padding;
+    int columns;
+    bool operator==(const Shape&) const = default;
+  };
+  Shape CurrentShape() const;
+  std::optional<Shape> laidOut_;
+  int layouts_ = 0;
 };
 
 // A viewport over a larger content object (usually with a LayoutGroup): drag or
@@ -133,6 +152,10 @@ class ScrollRect : public Component, public PointerHandler {
   bool vertical = true;
   bool horizontal = false;
   float wheelStep = 60.0f;  // logical pixels per wheel notch
+  // The arrow keys (and page up and down) scroll it too: the list a screen
+  // gives to the keyboard.
+  bool keys = false;
+  float keySpeed = 600.0f;  // logical pixels a second while an arrow is held
 
   // How far the content is scrolled (logical pixels, 0 at the start).
   Vector2 scrollOffset() const { return offset_; }
@@ -143,6 +166,9 @@ class ScrollRect : public Component, public PointerHandler {
   void OnPointerUp(int pointer, Vector2 position) override;
   bool OnWheel(Vector2 position, float notches) override;
   void Describe(FieldVisitor& v) override;
+
+ protected:
+  void Update() override;
 
  private:
   Vector2 MaxOffset() const;

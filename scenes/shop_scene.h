@@ -1,0 +1,19 @@
+#pragma once
+// The shop scenes "MAGAZ 1" .. "MAGAZ 5": the character shop, the wallet and
+// the character selection for one, two, two, three or four players.
+
+#include <optional>
+#include <string>
+
+#include "platform/core/scenes.h"
+
+namespace gb {
+
+// The shop scene for that many players (1 to 4); name is the scene's own.
+std::optional<SceneBuild> PrepareShopScene(const std::string& name, int players, std::string& error);
+
+// The catalogue's price of character p (0-based): the first is free, and
+// the prices rise along the list.
+int CharacterPrice(int p);
+
+}  // namespace gb
