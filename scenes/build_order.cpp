@@ -21,8 +21,8 @@ namespace gb {
 void RegisterBuildOrder(SceneList& scenes) {
   // The scenes a player walks through, in the order "next level" follows:
   // the menu, the level selection, the fortune wheel, the shop with the
-  // character selections, the levels one after the other, then the
-  // developer panel.
+  // character selections, the levels one after the other, the arenas, then
+  // the developer panel.
   scenes.Register(scenes::kMenu, PrepareMenuScene);
   scenes.Register(scenes::kLevelSelection, PrepareLevelsScene);
   scenes.Register(scenes::kWheel, PrepareWheelScene);
@@ -40,6 +40,11 @@ void RegisterBuildOrder(SceneList& scenes) {
   // the next visit.
   for (const std::string& key : prefs::AllLevelKeys()) {
     scenes.Register(key, [key](std::string& error) { return PrepareLevelScene(AssetPath("levels/" + key + ".tmj"), error); });
+  }
+  // The arenas, after the story.
+  for (const char* arena : {scenes::kArenaTwo1, scenes::kArenaTwo2, scenes::kArenaThree1, scenes::kArenaThree2}) {
+    const std::string name = arena;
+    scenes.Register(name, [name](std::string& error) { return PrepareLevelScene(AssetPath("levels/arena/" + name + ".tmj"), error); });
   }
   scenes.Register(scenes::kDeveloper, PrepareDeveloperScene);
 

@@ -9,6 +9,12 @@
 
 namespace gb::screens {
 
+// Each player's colour: their selection slot, their number on a tally.
+inline constexpr Color kPlayerColors[4] = {{1.0f, 0.82f, 0.3f, 1.0f},
+                                           {0.45f, 0.78f, 1.0f, 1.0f},
+                                           {0.5f, 0.9f, 0.45f, 1.0f},
+                                           {1.0f, 0.55f, 0.8f, 1.0f}};
+
 // An object with an audio source for the clip; music loops and starts with the scene.
 GameObject* AddSound(GameObject* parent, const std::string& name, const std::string& clip, bool music = false);
 // The run's language, the two click sounds and a MenuScript for scene changes.

@@ -5,12 +5,14 @@
 
 #include "game/economy/profiles.h"
 #include "game/economy/shop.h"
+#include "game/foundation/pref_keys.h"
 #include "game/foundation/sound_players.h"
 #include "game/foundation/sprite_names.h"
 #include "game/level/game.h"
 #include "game/level/scene_names.h"
 #include "game/player/animated_sprites.h"
 #include "platform/core/screen.h"
+#include "platform/prefs/preference_store.h"
 #include "scenes/common.h"
 
 namespace gb {
@@ -28,12 +30,39 @@ constexpr Captions kArena1{"ARENA 1", "АРЕНА 1", "ARENA 1"};
 constexpr Captions kArena2{"ARENA 2", "АРЕНА 2", "ARENA 2"};
 constexpr Captions kClose{"CLOSE", "ЗАКРЫТЬ", "KAPAT"};
 
-// Each player's colour: the slot's title and its chosen tile.
-constexpr Color kPlayerColors[4] = {{1.0f, 0.82f, 0.3f, 1.0f},
-                                    {0.45f, 0.78f, 1.0f, 1.0f},
-                                    {0.5f, 0.9f, 0.45f, 1.0f},
-                                    {1.0f, 0.55f, 0.8f, 1.0f}};
+constexpr Captions kPerson{"PERSON", "ЧЕЛОВЕК", "İNSAN"};
+constexpr Captions kComputer{"BOT", "БОТ", "BOT"};
 constexpr int kCharacters = 53;
+
+// Whether a person or the computer plays this player in the match; saved.
+class PlayedBy : public Component {
+  GB_COMPONENT(PlayedBy)
+
+  int player = 2;
+  Ref<Button> button;
+  Ref<Text> caption;
+
+  bool computer() const { return PlayerPrefs::GetInt(prefs::BotPlayer(player)) == 1; }
+  void Toggle() {
+    PlayerPrefs::SetInt(prefs::BotPlayer(player), computer() ? 0 : 1);
+    Show();
+  }
+  void Describe(FieldVisitor& v) override {
+    v.Field("player", player);
+    v.Computed("computer", [this] { return computer(); });
+  }
+
+ protected:
+  void Start() override { Show(); }
+
+ private:
+  void Show() {
+    if (Text* t = caption.get()) t->SetText(Pick(computer() ? kComputer : kPerson));
+    if (Button* b = button.get()) {
+      if (auto* image = b->GetComponent<Image>()) image->sprite = Sprite::Named(computer() ? "ui/button_gray" : "ui/button_blue");
+    }
+  }
+};
 constexpr Vector2 kCardSize{176, 228};
 constexpr float kTile = 72.0f;
 
@@ -102,7 +131,7 @@ Shop* BuildShop(GameObject* area, float width, float height, Vector2 at) {
 void BuildSlot(GameObject* parent, AvatarSlot& slot, int player, int players, Vector2 at, Vector2 size) {
   GameObject* card = ui::MakePinned(parent, "Player" + std::to_string(player), {0, 0}, at, size, {0, 0});
   ui::MakePanel(card);
-  const Color color = kPlayerColors[player - 1];
+  const Color color = screens::kPlayerColors[player - 1];
   Text* title = players == 1 ? ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 34}, {size.x - 24, 40}), kYours, 28, color, true)
                              : ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 34}, {size.x - 24, 40}), "", 28, color, true);
   if (players > 1) {
@@ -133,6 +162,19 @@ void BuildSlot(GameObject* parent, AvatarSlot& slot, int player, int players, Ve
   layout->spacing = {8, 8};
   layout->padding = std::max(4.0f, (listWidth - static_cast<float>(columns) * (kTile + 8) + 8) * 0.5f);
 
+  if (players >= 2 && players <= 3 && player >= 2) {
+    // Beside the picture: who plays this one.
+    GameObject* toggle = ui::MakePinned(card, "PlayedBy", {0.5f, 0}, {picture * 0.5f + 74, 62 + picture * 0.5f}, {124, 44});
+    Button* button = ui::MakeButton(toggle, "", "ui/button_blue", 20);
+    auto* by = toggle->AddComponent<PlayedBy>();
+    by->player = player;
+    by->button = button;
+    by->caption = ui::CaptionOf(button);
+    const Ref<PlayedBy> owner(by);
+    button->AddListener([owner] {
+      if (PlayedBy* p = owner.get()) p->Toggle();
+    });
+  }
   slot.AvatarUITemplate = AvatarTile();
   slot.AvatarsScrollView = content;
   slot.CurrentAvatar = largeImage;

@@ -37,11 +37,15 @@ Button* ShownButton(const ObjectRef& object) {
 Bot* Bot::Attach() {
   GameManager* manager = GameManager::instance.get();
   if (!manager || manager->player.empty()) return nullptr;
-  GameObject* first = manager->player.front().get();
+  return AttachTo(manager->player.front().get());
+}
+
+Bot* Bot::AttachTo(GameObject* first) {
   MovementController* movement = first ? first->GetComponent<MovementController>() : nullptr;
   if (!movement) return nullptr;
   Engine& engine = Engine::Current();
-  Bot* bot = engine.CreateObject("Bot")->AddComponent<Bot>();
+  Bot* bot = engine.CreateObject("Bot" + (first->name().rfind("Player", 0) == 0 ? first->name().substr(6) : std::string()))
+                 ->AddComponent<Bot>();
   bot->player = movement;
   bot->joystick = movement->joystick;
   // The bomb button of that player ("Player2": "Canvas/Bomb2"), as the
@@ -136,6 +140,14 @@ bot::View Bot::See() {
     view.ghosts.push_back({ghost->transform().position().xy(), ghost->enabled() ? ghost->direction : Vector2::zero(),
                            ghost->speed});
   }
+  if (rival) {
+    // The other players, seen as the ghosts are: ambushed on their ways.
+    view.harmless = true;
+    for (MovementController* other : engine.FindObjectsOfType<MovementController>()) {
+      if (other == me || !other->enabled()) continue;
+      view.ghosts.push_back({other->transform().position().xy(), other->direction, other->speed});
+    }
+  }
   for (ItemPickup* item : engine.FindObjectsOfType<ItemPickup>()) view.items.push_back(CellAt(item->transform().position()));
   for (Passage* mouth : engine.FindObjectsOfType<Passage>()) view.passages.push_back(CellAt(mouth->transform().position()));
   if (GameManager* manager = GameManager::instance.get()) {
@@ -147,6 +159,7 @@ bot::View Bot::See() {
 bool Bot::PressThroughPanels() {
   GameManager* manager = GameManager::instance.get();
   if (!manager) return false;
+  if (rival) return Shown(manager->panelStart) || Shown(manager->panelWin) || Shown(manager->panelLose);
   Button* press = nullptr;
   if (Shown(manager->panelStart)) {
     if (GameObject* close = Engine::Current().FindByPath("Canvas/PanelStart/Card/Close")) press = close->GetComponent<Button>();
@@ -208,6 +221,7 @@ void Bot::Describe(FieldVisitor& v) {
   v.Field("joystick", joystick);
   v.Field("bombButton", bombButton);
   v.Field("pressOn", pressOn);
+  v.Field("rival", rival);
   v.Field("doing", doing);
   v.Field("goal", goal);
 }

@@ -25,6 +25,9 @@ class Bot : public Component {
   Ref<Joystick> joystick;
   Ref<Button> bombButton;
   bool pressOn = true;  // after a win or a loss: the next level, or the same again
+  // A rival in a match: the other players are its quarry (it bombs their
+  // ways and keeps its distance), and the panels are the person's to press.
+  bool rival = false;
 
   // What it is about and where it walks, for a person reading the dump.
   std::string doing;
@@ -32,6 +35,8 @@ class Bot : public Component {
 
   // A bot for the first player of the current scene; nothing without players.
   static Bot* Attach();
+  // A bot for that player's object (during a scene's build too).
+  static Bot* AttachTo(GameObject* player);
 
   void Describe(FieldVisitor& v) override;
 

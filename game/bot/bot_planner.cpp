@@ -288,7 +288,7 @@ class Planner {
         if (!Clear(world, n, -1.0f, cell_ * 1.5f)) return false;
       }
     }
-    return world.ghost[static_cast<size_t>(i)] - t >= kGhostStay;
+    return v_.harmless || world.ghost[static_cast<size_t>(i)] - t >= kGhostStay;
   }
 
   // How good a cell is to wait in: safe ones first, then the nearest; the
@@ -331,7 +331,7 @@ class Planner {
         const int i = Index(n);
         if (r.time[i] != kNever) continue;
         if (!Clear(world, i, t - cell_ * 0.5f - kMargin, t + cell_ * 0.5f + kMargin)) continue;
-        if (world.ghost[static_cast<size_t>(i)] < t + kGhostPass) continue;
+        if (!v_.harmless && world.ghost[static_cast<size_t>(i)] < t + kGhostPass) continue;
         r.time[i] = t;
         r.from[i] = Index(c);
         open.push_back(n);
@@ -418,7 +418,7 @@ class Planner {
       }
     }
     for (const View::Ghost& g : v_.ghosts) {
-      if (g.heading.IsZero()) continue;
+      if (g.heading.IsZero() && !v_.harmless) continue;
       const Vector2Int at = Round(g.at);
       if (std::find(line.begin(), line.end(), at) != line.end()) {
         worth += 5;

@@ -59,6 +59,9 @@ struct View {
     float speed = 3.0f;
   };
   std::vector<Ghost> ghosts;
+  // The "ghosts" are rival players (a match): touching one does no harm,
+  // and one standing still is as good a target as one walking.
+  bool harmless = false;
   std::vector<Vector2Int> items;
   std::vector<Vector2Int> passages;  // mouths: the bot walks round them
   std::optional<Vector2Int> exit;    // once it shows

@@ -3,6 +3,7 @@
 namespace gb::prefs {
 
 std::string KeysPers(int player) { return "keysPers" + std::to_string(player); }
+std::string BotPlayer(int player) { return "botPlayer" + std::to_string(player); }
 
 std::string Saves(int itemIndex) { return "saves" + std::to_string(itemIndex); }
 

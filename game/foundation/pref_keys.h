@@ -12,6 +12,9 @@ inline constexpr const char* kVolume = "volume";  // float: 0 (silent) .. 1 (ful
 // "keysPers1".."keysPers4": the character chosen for player 1..4.
 std::string KeysPers(int player);
 
+// "botPlayer2", "botPlayer3": 1 when the computer plays that player in a match.
+std::string BotPlayer(int player);
+
 // "saves" + the 0-based shop item index, no leading zeros: saves0, saves10.
 std::string Saves(int itemIndex);
 

@@ -16,9 +16,9 @@ inline constexpr const char* kThreePlayerSelection = "MAGAZ 4";
 inline constexpr const char* kFourPlayerSelection = "MAGAZ 5";
 
 // The arenas: two maps for two players, two for three.
-inline constexpr const char* kArenaTwo1 = "Arena 2.1";
-inline constexpr const char* kArenaTwo2 = "Arena 2.2";
-inline constexpr const char* kArenaThree1 = "Arena 3.1";
-inline constexpr const char* kArenaThree2 = "Arena 3.2";
+inline constexpr const char* kArenaTwo1 = "Arena2.1";
+inline constexpr const char* kArenaTwo2 = "Arena2.2";
+inline constexpr const char* kArenaThree1 = "Arena3.1";
+inline constexpr const char* kArenaThree2 = "Arena3.2";
 
 }  // namespace gb::scenes

@@ -32,6 +32,7 @@ class BombController : public Component {
   std::vector<Ref<AudioSource>> fireMas;  // blast sounds, one picked per explosion
 
   int bombsRemaining() const { return bombsRemaining_; }
+  void SetBombsRemaining(int count) { bombsRemaining_ = count; }
 
   // The on-screen bomb button (and a bombing ghost): the key's tests without the key.
   void ButtonMobile();

@@ -72,6 +72,7 @@ Input::~Input() {
   for (Pad& pad : pads_) {
     if (pad.controller) SDL_GameControllerClose(pad.controller);
   }
+  for (Pad& pad : waiting_) SDL_GameControllerClose(pad.controller);
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -161,20 +162,15 @@ void Input::OpenGamepad(int deviceIndex) {
   SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
   if (!controller) return;
   const int32_t instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-  for (Pad& pad : pads_) {
-    if (pad.controller && pad.instance == instance) {
-      SDL_GameControllerClose(controller);  // already open
-      return;
-    }
+  auto known = [instance](const Pad& pad) { return pad.controller && pad.instance == instance; };
+  if (std::any_of(pads_.begin(), pads_.end(), known) || std::any_of(waiting_.begin(), waiting_.end(), known)) {
+    SDL_GameControllerClose(controller);  // already open
+    return;
   }
-  for (Pad& pad : pads_) {
-    if (!pad.controller) {
-      pad.controller = controller;
-      pad.instance = instance;
-      return;
-    }
-  }
-  SDL_GameControllerClose(controller);  // more pads than players
+  Pad pad;
+  pad.controller = controller;
+  pad.instance = instance;
+  waiting_.push_back(pad);
 }
 
 void Input::CloseGamepad(int32_t instanceId) {
@@ -183,6 +179,38 @@ void Input::CloseGamepad(int32_t instanceId) {
       SDL_GameControllerClose(pad.controller);
       pad = Pad{};
     }
+  }
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    if (it->instance == instanceId) {
+      SDL_GameControllerClose(it->controller);
+      it = waiting_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+int Input::joinedPads() const {
+  return static_cast<int>(std::count_if(pads_.begin(), pads_.end(), [](const Pad& pad) { return pad.controller != nullptr; }));
+}
+
+void Input::JoinWaitingPads() {
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    bool pressed = false;
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+      pressed = pressed || SDL_GameControllerGetButton(it->controller, static_cast<SDL_GameControllerButton>(b));
+    }
+    auto free = std::find_if(pads_.begin(), pads_.end(), [](const Pad& pad) { return !pad.controller; });
+    if (!pressed || free == pads_.end()) {
+      ++it;
+      continue;
+    }
+    *free = *it;
+    // The joining press is held already: it fires nothing.
+    for (size_t b = 0; b < free->held.size(); ++b) {
+      free->held[b] = SDL_GameControllerGetButton(free->controller, ToSdl(static_cast<GamepadButton>(b)));
+    }
+    it = waiting_.erase(it);
   }
 }
 
@@ -208,6 +236,7 @@ void Input::PollInput() {
   }
   keyEvents_.clear();
 
+  JoinWaitingPads();
   for (Pad& pad : pads_) {
     for (size_t b = 0; b < pad.held.size(); ++b) {
       const bool now = pad.controller && SDL_GameControllerGetButton(pad.controller, ToSdl(static_cast<GamepadButton>(b)));

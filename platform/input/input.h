@@ -53,9 +53,14 @@ class Input : public EngineService {
 
   static bool GetKeyDown(KeyCode key);
   static bool GetKey(KeyCode key);
+  // Gamepads: a pad plugged in waits until one of its buttons is pressed,
+  // then joins as the next free player (that press does nothing more).
   // The left stick (and d-pad) of the gamepad of a player (1-based), in [-1, 1], y up.
   static Vector2 GamepadStick(int player);
   static bool GamepadButtonDown(int player, GamepadButton button);
+  // The players that have a gamepad, and the pads still waiting to join.
+  int joinedPads() const;
+  int waitingPads() const { return static_cast<int>(waiting_.size()); }
 
  private:
   void OpenGamepad(int deviceIndex);
@@ -86,7 +91,9 @@ class Input : public EngineService {
     std::array<bool, static_cast<size_t>(GamepadButton::kCount)> held{};
     std::array<bool, static_cast<size_t>(GamepadButton::kCount)> down{};
   };
-  std::array<Pad, kMaxPlayers> pads_;
+  std::array<Pad, kMaxPlayers> pads_;  // by player: the pads that have joined
+  std::vector<Pad> waiting_;            // plugged in, not yet pressed
+  void JoinWaitingPads();
   std::vector<Ref<Component>> joysticks_;
 };
 

@@ -9,14 +9,19 @@
 
 namespace gb {
 
-std::array<KeyCode, 4> Joystick::Keys() const {
-  // Each player's keys, unless the scene gave others: up, down, left, right.
+std::array<KeyCode, 4> Joystick::DefaultKeys(int player) {
   static const std::array<KeyCode, 4> kBindings[3] = {
       {KeyCode::W, KeyCode::S, KeyCode::A, KeyCode::D},
       {KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow},
       {KeyCode::I, KeyCode::K, KeyCode::J, KeyCode::L}};
-  if (keyUp != KeyCode::None || player < 1 || player > 3) return {keyUp, keyDown, keyLeft, keyRight};
+  if (player < 1 || player > 3) return {KeyCode::None, KeyCode::None, KeyCode::None, KeyCode::None};
   return kBindings[player - 1];
+}
+
+std::array<KeyCode, 4> Joystick::Keys() const {
+  // Each player's keys, unless the scene gave others.
+  if (keyUp != KeyCode::None || player < 1 || player > 3) return {keyUp, keyDown, keyLeft, keyRight};
+  return DefaultKeys(player);
 }
 
 void Joystick::OnEnable() {

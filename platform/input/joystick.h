@@ -41,6 +41,9 @@ class Joystick : public Graphic, public PointerHandler {
   void Refresh();
   // Where the base waits while no thumb holds it, in logical pixels.
   Vector2 RestCenter() const;
+  // A player's keys unless a scene gives others (players 1 to 3): up, down,
+  // left, right; none for another player.
+  static std::array<KeyCode, 4> DefaultKeys(int player);
 
   bool OnPointerDown(int pointer, Vector2 position) override;
   void OnPointerMove(int pointer, Vector2 position) override;

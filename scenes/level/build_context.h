@@ -8,6 +8,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/ui/graphic.h"
 #include "platform/render/camera.h"
 #include "scenes/level/level_map.h"
 
@@ -62,6 +63,11 @@ struct LevelBuild {
   std::vector<Ref<AudioSource>> blastSounds;
   GameObject* canvas = nullptr;
   GameManager* manager = nullptr;
+  // A match's labels and button, made with the panels: the tally at the
+  // start and after the win, the winner's number and the clear button.
+  std::vector<Ref<Text>> startTally, winTally;
+  Ref<Text> winner;
+  ObjectRef clearScore;
 };
 
 // The map properties that set the destruction effect of the level's blocks
@@ -78,6 +84,10 @@ void BuildPlayers(LevelBuild& build);            // players.cpp: players, their 
 void BuildExit(LevelBuild& build);               // maze.cpp
 void BuildGhosts(LevelBuild& build);             // ghosts.cpp: ghosts, junction nodes, passages
 void BuildHud(LevelBuild& build);                // hud.cpp: panels, wallet, badges, stats
+void BuildMatch(LevelBuild& build);              // match.cpp: a match's referee and control help
+
+// A player's keys as the help shows them: "W A S D + Space".
+std::string PlayerKeys(int player);              // players.cpp
 
 // What a map's ghost objects set, checked without a scene.
 bool CheckGhostValues(const LevelMap& map, std::string& error);  // ghosts.cpp

@@ -32,13 +32,51 @@ constexpr Captions kRetry{"RETRY", "ЕЩЁ РАЗ", "TEKRAR"};
 constexpr Captions kLevels{"LEVELS", "УРОВНИ", "SEVİYELER"};
 constexpr Captions kReward{"Reward", "Награда", "Ödül"};
 constexpr Captions kPenalty{"Penalty", "Штраф", "Ceza"};
+// A match's texts.
+constexpr Captions kArena{"ARENA", "АРЕНА", "ARENA"};
+constexpr Captions kGoalLast{"Be the last one standing", "Останься последним", "Ayakta kalan son ol"};
+constexpr Captions kGoalRivals{"Blast your rivals", "Взорви соперников", "Rakiplerini patlat"};
+constexpr Captions kWins{"WINS", "ПОБЕДЫ", "GALİBİYETLER"};
+constexpr Captions kPlayerWord{"PLAYER", "ИГРОК", "OYUNCU"};
+constexpr Captions kWinsWord{"WINS!", "ПОБЕДИЛ!", "KAZANDI!"};
+constexpr Captions kDraw{"NOBODY WINS", "НИКТО НЕ ПОБЕДИЛ", "KİMSE KAZANMADI"};
+constexpr Captions kAgain{"AGAIN", "ЕЩЁ РАЗ", "TEKRAR"};
+constexpr Captions kCharacters{"CHARACTERS", "ПЕРСОНАЖИ", "KARAKTERLER"};
+constexpr Captions kClearScore{"CLEAR SCORE", "СБРОСИТЬ СЧЁТ", "SKORU SIFIRLA"};
 
 const Color kDim{0.55f, 0.58f, 0.7f, 1.0f};
 
-// "1.2.3" of "Season1.2.3"; another key as it is.
+// "1.2.3" of "Season1.2.3", "2.1" of "Arena2.1"; another key as it is.
 std::string LevelNumberOf(const std::string& key) {
-  const std::string prefix = "Season";
-  return key.rfind(prefix, 0) == 0 ? key.substr(prefix.size()) : key;
+  for (const std::string prefix : {"Season", "Arena"}) {
+    if (key.rfind(prefix, 0) == 0) return key.substr(prefix.size());
+  }
+  return key;
+}
+
+// Where a match goes back to choose the characters again.
+std::string SelectionOf(const LevelBuild& build) {
+  return build.map.PlayerCount() >= 3 ? scenes::kThreePlayerSelection : scenes::kTwoPlayerSelection;
+}
+
+// A row of each player's number, in the player's colour, and a count beside
+// it; the counts are returned in player order.
+std::vector<Ref<Text>> Tally(GameObject* parent, const std::string& name, int players, float y) {
+  GameObject* row = ui::MakePinned(parent, name, {0.5f, 0}, {0, y}, {420, 44});
+  const float width = 110.0f;
+  const ui::Cells cells = ui::Row({0.5f, 0.5f}, {-width * static_cast<float>(players) * 0.5f, 0}, {width, 44}, 0, {0, 0.5f});
+  std::vector<Ref<Text>> counts;
+  for (int k = 1; k <= players; ++k) {
+    GameObject* cell = ui::MakeCell(row, "Player" + std::to_string(k), cells, k - 1);
+    GameObject* badge = ui::MakePinned(cell, "Badge", {0, 0.5f}, {8, 0}, {40, 40}, {0, 0.5f});
+    ui::MakeImage(badge, "ui/avatar_tile", screens::kPlayerColors[k - 1], true)->borderScale = 1.5f;
+    ui::MakeLabel(ui::MakeRect(badge, "Number"), std::to_string(k), 24, ui::kInk, true)
+        ->gameObject().GetComponent<RectTransform>()->Stretch();
+    Text* count = ui::MakeLabel(ui::MakePinned(cell, "Count", {0, 0.5f}, {56, 0}, {54, 40}, {0, 0.5f}), "0", 30, ui::kGold, true);
+    count->horizontal = Text::Align::kStart;
+    counts.emplace_back(count);
+  }
+  return counts;
 }
 
 // An icon and a number beside it, as the coin counter and the stats show.
@@ -79,16 +117,30 @@ void BuildStartPanel(LevelBuild& build, MenuScript* menu) {
   GameObject* card = ui::MakeModal(build.canvas, "PanelStart", {600, 430});
   manager->panelStart = card->parent();
   (void)menu;
+  const bool match = build.map.match;
+  const Captions& kind = match ? kArena : kLevel;
   GameObject* title = ui::MakePinned(card, "Title", {0.5f, 0}, {0, 52}, {540, 56});
-  Text* heading = ui::MakeLabel(title, Pick(kLevel) + " " + LevelNumberOf(manager->keyName), 44, ui::kGold, true);
+  Text* heading = ui::MakeLabel(title, Pick(kind) + " " + LevelNumberOf(manager->keyName), 44, ui::kGold, true);
   auto* translated = title->AddComponent<InternationalText>();
-  translated->_en = std::string(kLevel.en) + " " + LevelNumberOf(manager->keyName);
-  translated->_ru = std::string(kLevel.ru) + " " + LevelNumberOf(manager->keyName);
-  translated->_tr = std::string(kLevel.tr) + " " + LevelNumberOf(manager->keyName);
+  translated->_en = std::string(kind.en) + " " + LevelNumberOf(manager->keyName);
+  translated->_ru = std::string(kind.ru) + " " + LevelNumberOf(manager->keyName);
+  translated->_tr = std::string(kind.tr) + " " + LevelNumberOf(manager->keyName);
   heading->outline = 3;
   const ui::Cells goals = ui::Column({0.5f, 0}, {20, 118}, {440, 48}, 10, {0.5f, 0});
   const std::pair<const char*, Captions> lines[] = {{"ghost/red/down/idle", kGoalGhosts}, {"exit/0", kGoalExit}};
-  for (int i = 0; i < 2; ++i) {
+  if (match) {
+    // One goal, and the wins so far.
+    GameObject* line = ui::MakeCell(card, "Goal", goals, 0);
+    ui::MakeImage(ui::MakePinned(line, "Icon", {0, 0.5f}, {-34, 0}, {44, 44}, {0.5f, 0.5f}), "bomb/0")->raycastTarget = false;
+    ui::MakeLabel(ui::MakePinned(line, "Text", {0, 0}, {12, 0}, {430, 48}, {0, 0}), kGoalLast, 28)->horizontal = Text::Align::kStart;
+    ui::MakeLabel(ui::MakePinned(card, "Wins", {0.5f, 0}, {0, 184}, {300, 28}), kWins, 20, kDim, true);
+    build.startTally = Tally(card, "Tally", build.map.PlayerCount(), 218);
+    // Each player's keys, for a keyboard shared between them.
+    std::string keys;
+    for (int k = 1; k <= build.map.PlayerCount(); ++k) keys += (k > 1 ? "    " : "") + std::to_string(k) + ": " + PlayerKeys(k);
+    ui::MakeLabel(ui::MakePinned(card, "Keys", {0.5f, 0}, {0, 304}, {560, 28}), keys, 18, kDim);
+  }
+  for (int i = 0; i < (match ? 0 : 2); ++i) {
     GameObject* line = ui::MakeCell(card, i == 0 ? "Ghosts" : "Exit", goals, i);
     ui::MakeImage(ui::MakePinned(line, "Icon", {0, 0.5f}, {-34, 0}, {44, 44}, {0.5f, 0.5f}), lines[i].first)
         ->raycastTarget = false;
@@ -115,11 +167,57 @@ void BuildStartPanel(LevelBuild& build, MenuScript* menu) {
   Engine::Current().CreateObject("PauseStart")->AddComponent<PauseStart>()->panelStart = manager->panelStart;
 }
 
+// A win card's reward and the balance under it.
+void WinReward(GameObject* card, GameManager* manager, std::vector<Ref<Text>>& coinLabels, float y, float totalY) {
+  GameObject* reward = ui::MakePinned(card, "Reward", {0.5f, 0}, {0, y}, {420, 40});
+  Text* rewardText = ui::MakeLabel(ui::MakePinned(reward, "Text", {0, 0.5f}, {0, 0}, {170, 40}, {0, 0.5f}), kReward, 26, kDim);
+  rewardText->horizontal = Text::Align::kEnd;
+  Text* amount = IconCount(reward, "Amount", "ui/coin/0", {0.5f, 0.5f}, {100, 0}, 120, 28);
+  amount->color = ui::kGold;
+  manager->valueText = amount;
+  coinLabels.emplace_back(IconCount(card, "Coins", "ui/coin/0", {0.5f, 0}, {0, totalY}, 140, 24));
+}
+
+// A match's win: "PLAYER n WINS!", the tally with its clear button, the
+// reward, and the ways on: the match again or the characters again.
+void BuildMatchWin(LevelBuild& build, GameObject* card, std::vector<Ref<Text>>& coinLabels, const Ref<MenuScript>& go) {
+  GameManager* manager = build.manager;
+  GameObject* title = ui::MakePinned(card, "Title", {0.5f, 0}, {0, 52}, {560, 56});
+  Text* before = ui::MakeLabel(ui::MakePinned(title, "Player", {0.5f, 0.5f}, {-28, 0}, {228, 56}, {1, 0.5f}), kPlayerWord, 38, ui::kGold, true);
+  before->horizontal = Text::Align::kEnd;
+  Text* number = ui::MakeLabel(ui::MakePinned(title, "Number", {0.5f, 0.5f}, {0, 0}, {48, 56}), "", 44, ui::kInk, true);
+  Text* after = ui::MakeLabel(ui::MakePinned(title, "Wins", {0.5f, 0.5f}, {28, 0}, {228, 56}, {0, 0.5f}), kWinsWord, 38, ui::kGold, true);
+  after->horizontal = Text::Align::kStart;
+  for (Text* t : {before, number, after}) t->outline = 3;
+  build.winner = number;
+  ui::MakeLabel(ui::MakePinned(card, "WinsCaption", {0.5f, 0}, {0, 112}, {300, 28}), kWins, 20, kDim, true);
+  build.winTally = Tally(card, "Tally", build.map.PlayerCount(), 148);
+  GameObject* clear = ui::MakePinned(card, "ClearScore", {0.5f, 0}, {0, 206}, {240, 46});
+  ui::MakeButton(clear, kClearScore, "ui/button_red", 20);
+  build.clearScore = clear;
+  WinReward(card, manager, coinLabels, 262, 304);
+  auto [again, characters] = CardButtons(card, "Win1", kAgain, "ui/button_green", "Win2", kCharacters, "ui/button");
+  manager->win1 = again;
+  manager->win2 = characters;
+  OnClick(again, [go] {
+    if (MenuScript* m = go.get()) m->RestartGame();
+  });
+  const std::string selection = SelectionOf(build);
+  OnClick(characters, [go, selection] {
+    if (MenuScript* m = go.get()) m->LevelName(selection);
+  });
+}
+
 void BuildWinPanel(LevelBuild& build, MenuScript* menu, std::vector<Ref<Text>>& coinLabels) {
   GameManager* manager = build.manager;
   GameObject* card = ui::MakeModal(build.canvas, "PanelWin", {600, 430});
   manager->panelWin = card->parent();
   manager->konecMissiiAnimator = PopIn(card, "KonecMis");
+  const Ref<MenuScript> go(menu);
+  if (build.map.match) {
+    BuildMatchWin(build, card, coinLabels, go);
+    return;
+  }
   Text* title = ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 52}, {560, 56}), kWon, 42, ui::kGold, true);
   title->outline = 3;
   const ui::Cells stars = ui::Row({0.5f, 0}, {-110, 150}, {96, 96}, 14, {0.5f, 0.5f});
@@ -131,18 +229,10 @@ void BuildWinPanel(LevelBuild& build, MenuScript* menu, std::vector<Ref<Text>>& 
     // The stars land one after the other once the card has popped in.
     *animators[i] = PopIn(star, "KonecMisStar" + std::to_string(i + 1), 0.35f + 0.25f * static_cast<float>(i));
   }
-  GameObject* reward = ui::MakePinned(card, "Reward", {0.5f, 0}, {0, 242}, {420, 40});
-  Text* rewardText = ui::MakeLabel(ui::MakePinned(reward, "Text", {0, 0.5f}, {0, 0}, {170, 40}, {0, 0.5f}), kReward, 26, kDim);
-  rewardText->horizontal = Text::Align::kEnd;
-  Text* amount = IconCount(reward, "Amount", "ui/coin/0", {0.5f, 0.5f}, {100, 0}, 120, 28);
-  amount->color = ui::kGold;
-  manager->valueText = amount;
-  Text* total = IconCount(card, "Coins", "ui/coin/0", {0.5f, 0}, {0, 290}, 140, 24);
-  coinLabels.emplace_back(total);
+  WinReward(card, manager, coinLabels, 242, 290);
   auto [next, levels] = CardButtons(card, "Win1", kNext, "ui/button_green", "Win2", kLevels, "ui/button");
   manager->win1 = next;
   manager->win2 = levels;
-  const Ref<MenuScript> go(menu);
   OnClick(next, [go] {
     if (MenuScript* m = go.get()) m->NextLevel();
   });
@@ -156,8 +246,8 @@ void BuildLosePanel(LevelBuild& build, MenuScript* menu, std::vector<Ref<Text>>&
   GameObject* card = ui::MakeModal(build.canvas, "PanelLose", {600, 400});
   manager->panelLose = card->parent();
   PopIn(card, "Show")->SetTrigger("Show");
-  Text* title = ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 52}, {560, 56}), kLost, 42,
-                              {1.0f, 0.45f, 0.4f, 1}, true);
+  Text* title = ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 52}, {560, 56}),
+                              build.map.match ? kDraw : kLost, 42, {1.0f, 0.45f, 0.4f, 1}, true);
   title->outline = 3;
   GameObject* penalty = ui::MakePinned(card, "Penalty", {0.5f, 0}, {0, 150}, {420, 48});
   Text* penaltyText = ui::MakeLabel(ui::MakePinned(penalty, "Text", {0, 0.5f}, {0, 0}, {170, 40}, {0, 0.5f}), kPenalty, 26, kDim);
@@ -171,15 +261,18 @@ void BuildLosePanel(LevelBuild& build, MenuScript* menu, std::vector<Ref<Text>>&
   manager->LoseKonecAnimator = shake;
   Text* total = IconCount(card, "Coins", "ui/coin/0", {0.5f, 0}, {0, 222}, 140, 24);
   coinLabels.emplace_back(total);
-  auto [retry, levels] = CardButtons(card, "Lose1", kRetry, "ui/button_green", "Lose2", kLevels, "ui/button");
+  const bool match = build.map.match;
+  auto [retry, levels] = CardButtons(card, "Lose1", match ? kAgain : kRetry, "ui/button_green", "Lose2",
+                                     match ? kCharacters : kLevels, "ui/button");
   manager->lose1 = retry;
   manager->lose2 = levels;
   const Ref<MenuScript> go(menu);
   OnClick(retry, [go] {
     if (MenuScript* m = go.get()) m->RestartGame();
   });
-  OnClick(levels, [go] {
-    if (MenuScript* m = go.get()) m->LevelName(scenes::kLevelSelection);
+  const std::string back = match ? SelectionOf(build) : std::string(scenes::kLevelSelection);
+  OnClick(levels, [go, back] {
+    if (MenuScript* m = go.get()) m->LevelName(back);
   });
 }
 
@@ -264,7 +357,7 @@ void BuildObjectives(LevelBuild& build, std::vector<Ref<Text>>& coinLabels) {
   const ui::Cells lines = !place.column ? ui::Row({0, 0.5f}, {12, 0}, {250, 40}, 12, {0, 0.5f})
                           : wide        ? ui::Column({0, 0}, {12, 6}, {220, 32}, 2, {0, 0})
                                         : ui::Column({0.5f, 0}, {0, 10}, {136, 62}, 6);
-  const Captions goals[] = {kGoalGhosts, kGoalExit};
+  const Captions goals[] = {build.map.match ? kGoalRivals : kGoalGhosts, build.map.match ? kGoalLast : kGoalExit};
   for (int i = 0; i < 2; ++i) {
     Text* goal = ui::MakeLabel(ui::MakeCell(panel, i == 0 ? "Ghosts" : "Exit", lines, i), goals[i], wide ? 18 : 17);
     goal->wrap = place.column && !wide;

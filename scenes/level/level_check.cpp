@@ -95,7 +95,7 @@ class Checker {
       if (Wall(o.cell)) Problem(Named(o) + " stands in a wall, at " + At(o.cell));
       else if (Block(o.cell)) Problem(Named(o) + " stands in a block, at " + At(o.cell));
     }
-    if (exits == 0) Problem("the level has no exit (an object of class exit)");
+    if (exits == 0 && !map_.match) Problem("the level has no exit (an object of class exit)");
     if (exits > 1) Problem("the level has " + std::to_string(exits) + " exits; it opens one");
   }
 

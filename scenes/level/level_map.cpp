@@ -402,8 +402,19 @@ LevelMap Read(const std::string& path) {
   for (MapProperty& p : Properties(root, path)) {
     if (p.name == "season") {
       map.season = static_cast<int>(WholeNumber(p.value, 1, 3, path + ": the property \"season\""));
+    } else if (p.name == "match") {
+      if (!p.value.is_boolean()) Fault(path + ": the property \"match\": expected true or false, got " + JsonKind(p.value));
+      map.match = p.value.get<bool>();
     } else {
       map.properties.push_back(std::move(p));
+    }
+  }
+  if (map.match) {
+    // The last one standing wins: a match has rivals and no way out.
+    const int rivals = map.PlayerCount();
+    if (rivals < 2 || rivals > 3) Fault(path + ": a match is for 2 or 3 players, and the map has " + std::to_string(rivals));
+    for (const MapObject& o : map.objects) {
+      if (o.kind == "exit") Fault(path + ": " + o.Where() + ": a match has no exit");
     }
   }
   return map;

@@ -9,7 +9,8 @@
 // - object layer "objects": objects of class player, ghost, passage or exit,
 //   each standing in the cell that holds its centre (a point: the point);
 // - a player has the property "player" (1 to 4);
-// - map properties "season" (1 to 3) and the level's own values.
+// - map properties "season" (1 to 3), "match" (true: a match of 2 or 3
+//   players, with no exit) and the level's own values.
 //
 // A fault is reported as "FILE: what is wrong, where".
 
@@ -52,11 +53,12 @@ struct LevelMap {
   int width = 0;
   int height = 0;
   int season = 1;
+  bool match = false;  // a match of 2 or 3 players: the last one standing wins, no exit
   std::vector<bool> walls;   // per cell, row 0 at the top
   std::vector<bool> blocks;
   std::vector<DecorationLayer> decorations;  // in drawing order
   std::vector<MapObject> objects;
-  std::vector<MapProperty> properties;  // the map's, "season" taken out
+  std::vector<MapProperty> properties;  // the map's, "season" and "match" taken out
 
   // World cell (x right, y up) of map column c and row r (from the top).
   Vector2Int CellOf(int column, int row) const { return {column, height - 1 - row}; }

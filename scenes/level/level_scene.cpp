@@ -68,6 +68,7 @@ std::optional<SceneBuild> PrepareLevelScene(const std::string& mapPath, std::str
     level::BuildExit(build);
     level::BuildGhosts(build);
     level::BuildHud(build);
+    level::BuildMatch(build);
   });
 }
 

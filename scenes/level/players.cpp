@@ -2,6 +2,7 @@
 // each one's joystick zone and bomb button on the canvas.
 
 #include <algorithm>
+#include <cctype>
 
 #include "game/foundation/layers.h"
 #include "game/foundation/sprite_names.h"
@@ -58,6 +59,23 @@ KeyCode BombKeyOf(int number) {
     case 2: return KeyCode::Return;
     case 3: return KeyCode::U;
     default: return KeyCode::None;
+  }
+}
+
+// How a key reads on a help panel.
+std::string KeyLabel(KeyCode key) {
+  switch (key) {
+    case KeyCode::UpArrow: return "\u2191";
+    case KeyCode::DownArrow: return "\u2193";
+    case KeyCode::LeftArrow: return "\u2190";
+    case KeyCode::RightArrow: return "\u2192";
+    case KeyCode::Space: return "Space";
+    case KeyCode::Return: return "Enter";
+    default: {
+      std::string name = KeyName(key);
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return name;
+    }
   }
 }
 
@@ -156,6 +174,14 @@ void BuildPlayers(LevelBuild& build) {
     build.manager->player.emplace_back(
         BuildPlayer(build, *players[i], static_cast<int>(i), static_cast<int>(players.size())));
   }
+}
+
+std::string PlayerKeys(int player) {
+  const std::array<KeyCode, 4> keys = Joystick::DefaultKeys(player);
+  if (keys[0] == KeyCode::None) return {};
+  // Up, left, down, right, as keyboards put them.
+  return KeyLabel(keys[0]) + " " + KeyLabel(keys[2]) + " " + KeyLabel(keys[1]) + " " + KeyLabel(keys[3]) + " + " +
+         KeyLabel(BombKeyOf(player));
 }
 
 }  // namespace gb::level

@@ -59,7 +59,7 @@ std::string TinyMapJson(const std::vector<std::string>& rows, const std::map<int
 }
 
 LevelSession::LevelSession(const std::string& mapJson, uint64_t seed, const std::string& prefsPath,
-                           const std::string& lang) {
+                           const std::string& lang, const std::string& script) {
   Debug::SetEcho(false);
   std::filesystem::copy_file(std::string(GRIDBLAST_SOURCE_DIR) + "/assets/levels/gridblast.tsj", dir_.File("gridblast.tsj"));
   mapPath_ = dir_.File("tiny.tmj");
@@ -70,6 +70,7 @@ LevelSession::LevelSession(const std::string& mapJson, uint64_t seed, const std:
   options.prefs = prefsPath.empty() ? dir_.File("prefs.db") : prefsPath;
   options.seed = seed;
   options.lang = lang;
+  options.script = script;
   session_ = std::make_unique<Session>(options);
 }
 

@@ -26,9 +26,10 @@ std::string TinyMapJson(const std::vector<std::string>& rows, const std::map<int
 class LevelSession {
  public:
   // Writes the map beside a copy of the game's tileset; nothing runs yet. A
-  // store path keeps the store beyond the session (a restart of the game).
+  // store path keeps the store beyond the session (a restart of the game); a
+  // script file plays its commands.
   explicit LevelSession(const std::string& mapJson, uint64_t seed = 1, const std::string& prefsPath = "",
-                        const std::string& lang = "en");
+                        const std::string& lang = "en", const std::string& script = "");
   ~LevelSession();
 
   PreferenceStore& prefs() { return session_->prefs(); }

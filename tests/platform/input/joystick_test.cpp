@@ -125,3 +125,69 @@ TEST_F(JoystickTest, APhonesBackKeyIsEscapeAndKeyRepeatsAreNoNewPresses) {
 
 }  // namespace
 }  // namespace gb::testing
+
+namespace gb::testing {
+namespace {
+
+// A virtual gamepad, as SDL makes one without hardware.
+class VirtualPad {
+ public:
+  VirtualPad() {
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                       SDL_CONTROLLER_BUTTON_MAX, 0);
+    joystick_ = index_ >= 0 ? SDL_JoystickOpen(index_) : nullptr;
+  }
+  ~VirtualPad() {
+    if (joystick_) SDL_JoystickClose(joystick_);
+    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+  }
+  bool ok() const { return joystick_ != nullptr && SDL_IsGameController(index_); }
+  int index() const { return index_; }
+  void Press(SDL_GameControllerButton button, bool down) {
+    SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+    SDL_JoystickUpdate();
+  }
+
+ private:
+  int index_ = -1;
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(JoystickTest, AGamepadJoinsAsTheNextFreePlayerWithItsFirstPress) {
+  VirtualPad first, second;
+  if (!first.ok() || !second.ok()) GTEST_SKIP() << "no virtual gamepads here: " << SDL_GetError();
+  for (const VirtualPad* pad : {&first, &second}) {
+    SDL_Event added{};
+    added.type = SDL_CONTROLLERDEVICEADDED;
+    added.cdevice.which = pad->index();
+    input.HandleEvent(added);
+  }
+  Frames(1);
+  EXPECT_EQ(input.waitingPads(), 2);
+  EXPECT_EQ(input.joinedPads(), 0) << "plugged in is not joined";
+
+  // The second pad presses first: it is player 1, and its press fires nothing.
+  second.Press(SDL_CONTROLLER_BUTTON_A, true);
+  Frames(1);
+  EXPECT_EQ(input.joinedPads(), 1);
+  EXPECT_FALSE(Input::GamepadButtonDown(1, GamepadButton::kA));
+  second.Press(SDL_CONTROLLER_BUTTON_A, false);
+  Frames(1);
+  second.Press(SDL_CONTROLLER_BUTTON_A, true);
+  Frames(1);
+  EXPECT_TRUE(Input::GamepadButtonDown(1, GamepadButton::kA)) << "a later press is the player's";
+  EXPECT_FALSE(Input::GamepadButtonDown(2, GamepadButton::kA));
+
+  first.Press(SDL_CONTROLLER_BUTTON_B, true);
+  Frames(1);
+  EXPECT_EQ(input.joinedPads(), 2);
+  EXPECT_EQ(input.waitingPads(), 0);
+  first.Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  Frames(1);
+  EXPECT_EQ(Input::GamepadStick(2), Vector2::left()) << "the first pad drives player 2";
+  EXPECT_EQ(two->value(), Vector2::left());
+}
+
+}  // namespace
+}  // namespace gb::testing
