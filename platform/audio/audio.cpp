@@ -15,7 +15,11 @@ namespace gb {
 namespace {
 
 AudioSystem* gCurrent = nullptr;
-constexpr int kRate = 44100;
+// The mixer runs at the rate and layout the game's clips are made in
+// (tools/sound writes 22.05 kHz mono), so no clip is converted as it loads;
+// the device's own rate is SDL's to reach, on its audio thread.
+constexpr int kRate = 22050;
+constexpr int kChannels = 1;
 
 }  // namespace
 
@@ -23,7 +27,8 @@ AudioSystem::AudioSystem(bool headless) {
   gCurrent = this;
   if (headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    open_ = Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) == 0;
+    // No change allowed: the device's rate and layout are SDL's to meet.
+    open_ = Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 512, nullptr, 0) == 0;
   }
   if (!open_) Debug::Log(std::string("Audio: no sound device (") + SDL_GetError() + "); the game runs silent");
   if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kAudio, this);
@@ -75,22 +80,34 @@ const AudioClipData* AudioSystem::Load(const std::string& name) {
   const std::string path = AssetPath("sound/" + name + ".wav");
   auto data = std::make_unique<AudioClipData>();
   data->name = name;
-  // The length comes from the file itself, so it is known without a device.
-  SDL_AudioSpec spec;
-  Uint8* buffer = nullptr;
-  Uint32 bytes = 0;
+  // Read once: with a device the mixer's chunk gives the length; without one
+  // the file's own header does, so a silent run knows it too.
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-  if (file && SDL_LoadWAV_RW(file, 1, &spec, &buffer, &bytes)) {
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    data->lengthSeconds = frameBytes > 0 ? static_cast<float>(bytes) / static_cast<float>(frameBytes * spec.freq) : 0.0f;
-    SDL_FreeWAV(buffer);
-  } else {
+  if (file && open_) {
+    data->chunk = Mix_LoadWAV_RW(file, 1);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (data->chunk && Mix_QuerySpec(&rate, &format, &channels)) {
+      const int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+      data->lengthSeconds = frameBytes > 0 && rate > 0 ? static_cast<float>(data->chunk->alen) / static_cast<float>(frameBytes * rate) : 0.0f;
+    }
+  } else if (file) {
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 bytes = 0;
+    if (SDL_LoadWAV_RW(file, 1, &spec, &buffer, &bytes)) {
+      const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+      data->lengthSeconds = frameBytes > 0 ? static_cast<float>(bytes) / static_cast<float>(frameBytes * spec.freq) : 0.0f;
+      SDL_FreeWAV(buffer);
+      data->chunk = nullptr;
+    } else {
+      file = nullptr;
+    }
+  }
+  if (!file || (open_ && !data->chunk)) {
     Debug::Log("Audio: cannot load " + path + ": " + SDL_GetError());
     clips_[name] = nullptr;
     return nullptr;
-  }
-  if (open_) {
-    if (SDL_RWops* again = SDL_RWFromFile(path.c_str(), "rb")) data->chunk = Mix_LoadWAV_RW(again, 1);
   }
   const AudioClipData* raw = data.get();
   clips_[name] = std::move(data);

@@ -307,7 +307,12 @@ void Renderer::FillRect(Rect destination, Color color) {
   const Rect px = viewport_.ToPixels(destination);
   SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
   const SDL_FRect rect{px.x, px.y, px.w, px.h};
+  // An opaque fill covers what is under it: the same pixels without the
+  // blending's cost (a screen's backdrop, every frame).
+  const bool opaque = Byte(color.a) == 255;
+  if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderFillRectF(renderer_, &rect);
+  if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::DrawTexture(SDL_Texture* texture, Rect pixelDestination, Color tint) {

@@ -41,13 +41,15 @@ bool LoadIndex(Library& lib) {
     Debug::Log("Art: " + error);
     return false;
   }
-  Json index = Json::parse(text, nullptr, false);
-  if (index.is_discarded() || !index.is_object() || !index.contains("atlases") || !index["atlases"].is_array()) {
+  // A plain (sorted) JSON object: the index holds over a thousand names, which
+  // an order-keeping object would look up one by one as it reads them.
+  const nlohmann::json index = nlohmann::json::parse(text, nullptr, false);
+  if (index.is_discarded() || !index.is_object() || !index.contains("atlases") || !index.at("atlases").is_array()) {
     Debug::Log("Art: " + indexPath + ": not an atlas index");
     return false;
   }
   const float ppu = index.value("pixelsPerUnit", 16.0f);
-  for (const Json& atlas : index["atlases"]) {
+  for (const nlohmann::json& atlas : index.at("atlases")) {
     const std::string image = atlas.value("image", "");
     const std::string imagePath = AssetPath("art/" + image);
     SDL_RWops* file = SDL_RWFromFile(imagePath.c_str(), "rb");
@@ -60,17 +62,17 @@ bool LoadIndex(Library& lib) {
     SDL_FreeSurface(loaded);
     const int atlasIndex = static_cast<int>(lib.atlases.size());
     lib.atlases.push_back({image, surface});
-    for (const auto& [name, entry] : atlas["sprites"].items()) {
+    for (const auto& [name, entry] : atlas.at("sprites").items()) {
       SpriteDef def;
       def.name = name;
       def.atlas = atlasIndex;
-      const Json& r = entry["r"];
+      const nlohmann::json& r = entry.at("r");
       def.x = r[0];
       def.y = r[1];
       def.w = r[2];
       def.h = r[3];
       if (entry.contains("b")) {
-        const Json& b = entry["b"];
+        const nlohmann::json& b = entry.at("b");
         def.borderLeft = b[0];
         def.borderTop = b[1];
         def.borderRight = b[2];
