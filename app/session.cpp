@@ -95,7 +95,7 @@ Session::Session(Options options) : options_(std::move(options)) {
   renderer_ = std::make_unique<Renderer>(view);
   ui_ = std::make_unique<UiSystem>();
   input_ = std::make_unique<Input>();
-  audio_ = std::make_unique<AudioSystem>(options_.headless);
+  audio_ = std::make_unique<AudioSystem>(options_.headless, /*silent=*/options_.headless);
   std::string problem;
   std::optional<ads::SimulatedAdSettings> adSettings = ads::SimulatedAdSettings::Load(AssetPath("ads.json"), problem);
   if (!adSettings) {
@@ -114,6 +114,9 @@ Session::Session(Options options) : options_(std::move(options)) {
 }
 
 Session::~Session() {
+  // The window goes at once: a player closing the game does not watch it
+  // wait for the sound to stop.
+  if (renderer_ && renderer_->window()) SDL_HideWindow(renderer_->window());
   // The scene ends first, while the services its objects talk to still exist.
   engine_.reset();
   storeService_.reset();

@@ -39,6 +39,9 @@ void BM_StoreWrite(benchmark::State& state) {
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+  // The frame must never wait: the slowest write, and how many took over 1 ms.
+  state.counters["max_us"] = micros.back();
+  state.counters["over_1ms"] = static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0));
 }
 BENCHMARK(BM_StoreWrite)->Iterations(5000);
 

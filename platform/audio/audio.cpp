@@ -23,9 +23,13 @@ constexpr int kChannels = 1;
 
 }  // namespace
 
-AudioSystem::AudioSystem(bool headless) {
+AudioSystem::AudioSystem(bool headless, bool silent) {
   gCurrent = this;
   if (headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  if (silent) {
+    if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kAudio, this);
+    return;
+  }
   if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     // No change allowed: the device's rate and layout are SDL's to meet.
     open_ = Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 512, nullptr, 0) == 0;

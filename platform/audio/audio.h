@@ -54,8 +54,9 @@ struct FieldCodec<AudioClip> {
 class AudioSystem : public EngineService {
  public:
   // Opens the mixer (headless: the dummy driver); without a device the game
-  // runs silent.
-  explicit AudioSystem(bool headless);
+  // runs silent. A silent system opens none at all: a headless run counts its
+  // sounds the same, and neither waits for an audio thread to start or stop.
+  explicit AudioSystem(bool headless, bool silent = false);
   ~AudioSystem() override;
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;

@@ -200,6 +200,7 @@ void Renderer::RenderFrame() {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
+  Record({DrawCall::Kind::kClear});
 
   if (Camera2D* camera = Camera2D::main.get(); camera && camera->isActiveAndEnabled()) {
     FillRect(camera->playArea, camera->background);
@@ -262,6 +263,9 @@ void Renderer::DrawSprite(const SpriteDef& sprite, Rect destination, float clock
   const SDL_FRect dst{px.x, px.y, px.w, px.h};
   const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyExF(renderer_, texture, &src, &dst, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+  if (recording_) {
+    Record({DrawCall::Kind::kCopy, texture, src, dst, clockwiseDegrees, flip, Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)});
+  }
 }
 
 void Renderer::DrawSliced(const SpriteDef& sprite, Rect destination, float borderScale, Color tint) {
@@ -299,6 +303,9 @@ void Renderer::DrawSliced(const SpriteDef& sprite, Rect destination, float borde
       if (px.w <= 0 || px.h <= 0) continue;
       const SDL_FRect dst{px.x, px.y, px.w, px.h};
       SDL_RenderCopyF(renderer_, texture, &src, &dst);
+      if (recording_) {
+        Record({DrawCall::Kind::kCopy, texture, src, dst, 0, 0, Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)});
+      }
     }
   }
 }
@@ -313,6 +320,7 @@ void Renderer::FillRect(Rect destination, Color color) {
   if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderFillRectF(renderer_, &rect);
   if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  Record({DrawCall::Kind::kFill, nullptr, {}, rect, 0, 0, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)});
 }
 
 void Renderer::DrawTexture(SDL_Texture* texture, Rect pixelDestination, Color tint) {
@@ -321,6 +329,7 @@ void Renderer::DrawTexture(SDL_Texture* texture, Rect pixelDestination, Color ti
   SDL_SetTextureAlphaMod(texture, Byte(tint.a));
   const SDL_FRect dst{pixelDestination.x, pixelDestination.y, pixelDestination.w, pixelDestination.h};
   SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+  Record({DrawCall::Kind::kCopy, texture, {}, dst, 0, 0, Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)});
 }
 
 void Renderer::PushClip(Rect logical) {
@@ -343,12 +352,16 @@ void Renderer::PopClip() {
 void Renderer::ApplyClip() {
   if (clips_.empty()) {
     SDL_RenderSetClipRect(renderer_, nullptr);
+    Record({DrawCall::Kind::kUnclip});
     return;
   }
   const Rect px = viewport_.ToPixels(clips_.back());
   const SDL_Rect clip{static_cast<int>(px.x), static_cast<int>(px.y), std::max(0, static_cast<int>(px.w)),
                       std::max(0, static_cast<int>(px.h))};
   SDL_RenderSetClipRect(renderer_, &clip);
+  DrawCall call{DrawCall::Kind::kClip};
+  call.clip = clip;
+  Record(call);
 }
 
 }  // namespace gb

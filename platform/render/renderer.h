@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL_rect.h>
+
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
 #include "platform/render/sprite.h"
@@ -111,6 +113,20 @@ class Renderer : public EngineService {
   void AddOverlay(class Overlay* overlay) { overlays_.push_back(overlay); }
   void RemoveOverlay(class Overlay* overlay);
 
+  // Every SDL call a frame makes, for a benchmark to replay with bare SDL
+  // (the same picture without the engine); null stops the recording.
+  struct DrawCall {
+    enum class Kind { kClear, kClip, kUnclip, kFill, kCopy } kind;
+    SDL_Texture* texture = nullptr;
+    SDL_Rect src{};  // w 0: the whole texture
+    SDL_FRect dst{};
+    double degrees = 0;
+    int flip = 0;
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_Rect clip{};
+  };
+  void RecordTo(std::vector<DrawCall>* calls) { recording_ = calls; }
+
   // Bumped when the device lost its textures; cached text re-renders.
   unsigned textureGeneration() const { return textureGeneration_; }
 
@@ -127,6 +143,10 @@ class Renderer : public EngineService {
   SDL_Renderer* renderer_ = nullptr;
   Viewport viewport_;
   std::vector<SDL_Texture*> atlasTextures_;
+  std::vector<DrawCall>* recording_ = nullptr;
+  void Record(DrawCall call) {
+    if (recording_) recording_->push_back(call);
+  }
   struct Drawable {
     WorldDrawable* drawable;
     Ref<Component> owner;
