@@ -70,7 +70,9 @@ void BM_BareSdl(benchmark::State& state) {
   SDL_Renderer* sdl = renderer.sdl();
   // One texture per atlas, as the renderer keeps them.
   std::vector<SDL_Texture*> textures;
-  for (const auto& atlas : gb::SpriteLibrary::atlases()) textures.push_back(SDL_CreateTextureFromSurface(sdl, atlas.surface));
+  for (size_t i = 0; i < gb::SpriteLibrary::atlases().size(); ++i) {
+    textures.push_back(SDL_CreateTextureFromSurface(sdl, gb::SpriteLibrary::Pixels(static_cast<int>(i))));
+  }
   std::vector<std::pair<SDL_Texture*, SDL_Rect>> sources;
   for (int i = 0; i < 8; ++i) {
     const gb::SpriteDef* def = gb::SpriteLibrary::Find(SpriteName(i));

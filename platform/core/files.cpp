@@ -48,7 +48,7 @@ namespace {
 
 bool IsDirectoryWithMarker(const std::string& dir) {
   // The asset folder always holds the generated art index.
-  SDL_RWops* probe = SDL_RWFromFile((dir + "/art/atlas.json").c_str(), "rb");
+  SDL_RWops* probe = SDL_RWFromFile((dir + "/art/atlas.txt").c_str(), "rb");
   if (!probe) return false;
   SDL_RWclose(probe);
   return true;

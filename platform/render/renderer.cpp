@@ -105,21 +105,26 @@ void Renderer::RebuildTextures() {
   for (SDL_Texture* t : atlasTextures_) {
     if (t) SDL_DestroyTexture(t);
   }
-  atlasTextures_.clear();
-  for (const auto& atlas : SpriteLibrary::atlases()) {
-    SDL_Texture* texture = atlas.surface ? SDL_CreateTextureFromSurface(renderer_, atlas.surface) : nullptr;
-    if (texture) {
-      SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    }
-    atlasTextures_.push_back(texture);
-  }
+  // Made as they are first drawn, from sheets decoded as they are first needed.
+  atlasTextures_.assign(SpriteLibrary::atlases().size(), nullptr);
+  atlasTried_.assign(atlasTextures_.size(), false);
   ++textureGeneration_;
 }
 
 SDL_Texture* Renderer::AtlasTexture(int atlas) {
-  return atlas >= 0 && atlas < static_cast<int>(atlasTextures_.size()) ? atlasTextures_[static_cast<size_t>(atlas)]
-                                                                        : nullptr;
+  if (atlas < 0 || atlas >= static_cast<int>(atlasTextures_.size())) return nullptr;
+  const auto i = static_cast<size_t>(atlas);
+  if (!atlasTried_[i]) {
+    atlasTried_[i] = true;
+    SDL_Surface* pixels = SpriteLibrary::Pixels(atlas);
+    SDL_Texture* texture = pixels && renderer_ ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
+    if (texture) {
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    atlasTextures_[i] = texture;
+  }
+  return atlasTextures_[i];
 }
 
 void Renderer::Resize(int width, int height) {

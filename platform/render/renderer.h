@@ -143,6 +143,7 @@ class Renderer : public EngineService {
   SDL_Renderer* renderer_ = nullptr;
   Viewport viewport_;
   std::vector<SDL_Texture*> atlasTextures_;
+  std::vector<bool> atlasTried_;
   std::vector<DrawCall>* recording_ = nullptr;
   void Record(DrawCall call) {
     if (recording_) recording_->push_back(call);

@@ -1,5 +1,7 @@
 #include "platform/render/sprite.h"
 
+#include <sstream>
+
 #include <deque>
 #include <set>
 #include <unordered_map>
@@ -36,52 +38,47 @@ Library& Lib() {
 
 bool LoadIndex(Library& lib) {
   std::string text, error;
-  const std::string indexPath = AssetPath("art/atlas.json");
+  const std::string indexPath = AssetPath("art/atlas.txt");
   if (!ReadFile(indexPath, text, error)) {
     Debug::Log("Art: " + error);
     return false;
   }
-  // A plain (sorted) JSON object: the index holds over a thousand names, which
-  // an order-keeping object would look up one by one as it reads them.
-  const nlohmann::json index = nlohmann::json::parse(text, nullptr, false);
-  if (index.is_discarded() || !index.is_object() || !index.contains("atlases") || !index.at("atlases").is_array()) {
-    Debug::Log("Art: " + indexPath + ": not an atlas index");
-    return false;
-  }
-  const float ppu = index.value("pixelsPerUnit", 16.0f);
-  for (const nlohmann::json& atlas : index.at("atlases")) {
-    const std::string image = atlas.value("image", "");
-    const std::string imagePath = AssetPath("art/" + image);
-    SDL_RWops* file = SDL_RWFromFile(imagePath.c_str(), "rb");
-    SDL_Surface* loaded = file ? IMG_Load_RW(file, 1) : nullptr;
-    if (!loaded) {
-      Debug::Log("Art: cannot load " + imagePath + ": " + SDL_GetError());
+  // Lines of "ppu N", "sheet FILE" and "NAME X Y W H [L T R B]"; # starts a note.
+  float ppu = 16.0f;
+  int atlasIndex = -1;
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    auto fault = [&](const std::string& what) {
+      Debug::Log("Art: " + indexPath + ":" + std::to_string(number) + ": " + what);
       return false;
+    };
+    if (first == "ppu") {
+      if (!(words >> ppu) || ppu <= 0) return fault("expected a number of pixels per unit");
+      continue;
     }
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    const int atlasIndex = static_cast<int>(lib.atlases.size());
-    lib.atlases.push_back({image, surface});
-    for (const auto& [name, entry] : atlas.at("sprites").items()) {
-      SpriteDef def;
-      def.name = name;
-      def.atlas = atlasIndex;
-      const nlohmann::json& r = entry.at("r");
-      def.x = r[0];
-      def.y = r[1];
-      def.w = r[2];
-      def.h = r[3];
-      if (entry.contains("b")) {
-        const nlohmann::json& b = entry.at("b");
-        def.borderLeft = b[0];
-        def.borderTop = b[1];
-        def.borderRight = b[2];
-        def.borderBottom = b[3];
-      }
-      def.pixelsPerUnit = entry.value("ppu", ppu);
-      lib.sprites.push_back(def);
-      lib.byName[name] = &lib.sprites.back();
+    if (first == "sheet") {
+      std::string file;
+      if (!(words >> file)) return fault("expected the sheet's file");
+      atlasIndex = static_cast<int>(lib.atlases.size());
+      lib.atlases.push_back({file, nullptr});
+      continue;
     }
+    if (atlasIndex < 0) return fault("a sprite before any sheet");
+    SpriteDef def;
+    def.name = first;
+    def.atlas = atlasIndex;
+    def.pixelsPerUnit = ppu;
+    if (!(words >> def.x >> def.y >> def.w >> def.h) || def.w <= 0 || def.h <= 0) return fault("expected X Y W H of " + first);
+    if (words >> def.borderLeft && !(words >> def.borderTop >> def.borderRight >> def.borderBottom)) {
+      return fault("expected four border widths of " + first);
+    }
+    lib.sprites.push_back(def);
+    lib.byName[def.name] = &lib.sprites.back();
   }
   return true;
 }
@@ -118,6 +115,25 @@ std::vector<Sprite> SpriteLibrary::WithPrefix(const std::string& prefix) {
   std::vector<Sprite> found;
   for (const auto& [name, def] : sorted) found.emplace_back(def);
   return found;
+}
+
+SDL_Surface* SpriteLibrary::Pixels(int atlas) {
+  Load();
+  Library& lib = Lib();
+  if (atlas < 0 || static_cast<size_t>(atlas) >= lib.atlases.size()) return nullptr;
+  AtlasImage& image = lib.atlases[static_cast<size_t>(atlas)];
+  if (image.tried) return image.surface;
+  image.tried = true;
+  const std::string path = AssetPath("art/" + image.file);
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  SDL_Surface* loaded = file ? IMG_Load_RW(file, 1) : nullptr;
+  if (!loaded) {
+    Debug::Log("Art: cannot load " + path + ": " + SDL_GetError());
+    return nullptr;
+  }
+  image.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  return image.surface;
 }
 
 const std::vector<SpriteLibrary::AtlasImage>& SpriteLibrary::atlases() {

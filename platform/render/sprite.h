@@ -1,13 +1,14 @@
 #pragma once
-// Sprites: named regions of atlas images. The library loads every atlas listed
-// in art/atlas.json under the asset root. A Sprite is a small handle to one
+// Sprites: named regions of atlas images. The library reads the index
+// art/atlas.txt under the asset root at its first use, and decodes each sheet
+// when a sprite of it is first drawn. A Sprite is a small handle to one
 // region; two Sprites are the same sprite exactly when they name the same
 // region (the shop and the selection rely on that identity).
 //
-// atlas.json: {"pixelsPerUnit": 16,
-//              "atlases": [{"image": "characters.png",
-//                           "sprites": {"name": {"r": [x, y, w, h], "b": [l, t, r, b]}}}]}
-// "b" (optional) is the border of a nine-slice sprite, in pixels.
+// atlas.txt, a line each:   ppu 16
+//                           sheet character07.png
+//                           character/set07/down/idle X Y W H [LEFT TOP RIGHT BOTTOM]
+// The four borders (optional) are those of a nine-slice sprite, in pixels.
 
 #include <map>
 #include <memory>
@@ -58,9 +59,13 @@ class SpriteLibrary {
 
   struct AtlasImage {
     std::string file;
-    SDL_Surface* surface = nullptr;  // pixels, kept so textures can be rebuilt
+    SDL_Surface* surface = nullptr;  // pixels once decoded, kept so textures can be rebuilt
+    bool tried = false;              // decoding was tried (and logged, if it failed)
   };
   static const std::vector<AtlasImage>& atlases();
+  // The pixels of one atlas, decoded the first time they are asked for: a
+  // scene decodes only the sheets it shows. Null when the file is missing.
+  static SDL_Surface* Pixels(int atlas);
 };
 
 template <>

@@ -19,7 +19,7 @@ namespace {
 
 std::vector<uint8_t> PixelsOf(const Sprite& sprite) {
   const SpriteDef& def = *sprite.def();
-  SDL_Surface* surface = SpriteLibrary::atlases()[static_cast<size_t>(def.atlas)].surface;
+  SDL_Surface* surface = SpriteLibrary::Pixels(def.atlas);
   std::vector<uint8_t> out;
   for (int y = 0; y < def.h; ++y) {
     const auto* row = static_cast<const uint8_t*>(surface->pixels) + (def.y + y) * surface->pitch + def.x * 4;

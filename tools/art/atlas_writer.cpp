@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <nlohmann/json.hpp>
 
 namespace art {
 namespace {
@@ -49,9 +48,11 @@ bool AtlasWriter::Write(const std::string& folder, std::string& error) const {
   std::map<std::string, std::vector<const Entry*>> sheets;
   for (const Entry& e : entries_) sheets[e.sheet].push_back(&e);
 
-  nlohmann::ordered_json index;
-  index["pixelsPerUnit"] = 16;
-  index["atlases"] = nlohmann::ordered_json::array();
+  // The index is plain lines, read at every start without a JSON parse:
+  //   ppu 16
+  //   sheet FILE
+  //   NAME X Y W H [LEFT TOP RIGHT BOTTOM]   (the border of a nine-slice sprite)
+  std::string index = "# The game's sprites: each sheet's file, then its sprites' regions.\nppu 16\n";
   for (auto& [sheet, list] : sheets) {
     // Shelf packing, tallest first; ties keep the order they were added in.
     std::vector<const Entry*> order = list;
@@ -84,7 +85,7 @@ bool AtlasWriter::Write(const std::string& folder, std::string& error) const {
       return false;
     }
     SDL_memset(surface->pixels, 0, static_cast<size_t>(surface->pitch) * static_cast<size_t>(height));
-    nlohmann::ordered_json sprites = nlohmann::ordered_json::object();
+    std::string sprites;
     // Entries keep the order they were added in, so the index reads naturally.
     std::map<const Entry*, Place> byEntry;
     for (const Place& p : places) byEntry[p.entry] = p;
@@ -101,10 +102,12 @@ bool AtlasWriter::Write(const std::string& folder, std::string& error) const {
           out[3] = c.a;
         }
       }
-      nlohmann::ordered_json s;
-      s["r"] = {place.x, place.y, e->pixels.width(), e->pixels.height()};
-      if (e->border != std::array<int, 4>{0, 0, 0, 0}) s["b"] = e->border;
-      sprites[e->name] = s;
+      sprites += e->name + " " + std::to_string(place.x) + " " + std::to_string(place.y) + " " +
+                 std::to_string(e->pixels.width()) + " " + std::to_string(e->pixels.height());
+      if (e->border != std::array<int, 4>{0, 0, 0, 0}) {
+        for (int b : e->border) sprites += " " + std::to_string(b);
+      }
+      sprites += "\n";
     }
     const std::string file = sheet + ".png";
     if (IMG_SavePNG(surface, (std::filesystem::path(folder) / file).string().c_str()) != 0) {
@@ -113,12 +116,12 @@ bool AtlasWriter::Write(const std::string& folder, std::string& error) const {
       return false;
     }
     SDL_FreeSurface(surface);
-    index["atlases"].push_back({{"image", file}, {"sprites", sprites}});
+    index += "sheet " + file + "\n" + sprites;
   }
-  std::ofstream out(std::filesystem::path(folder) / "atlas.json");
-  out << index.dump(1) << "\n";
+  std::ofstream out(std::filesystem::path(folder) / "atlas.txt");
+  out << index;
   if (!out) {
-    error = "cannot write atlas.json";
+    error = "cannot write atlas.txt";
     return false;
   }
   return true;

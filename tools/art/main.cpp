@@ -17,21 +17,23 @@ void AddCharacters(art::AtlasWriter& atlas) {
   for (int set = 1; set <= art::kCharacterSets; ++set) {
     const art::CharacterLook look = art::LookOfSet(set);
     const std::string base = gb::CharacterBase(set);
+    // A sheet per character, so a scene decodes only the characters it shows.
+    const std::string sheet = "character" + gb::TwoDigits(set);
     for (art::Facing facing : art::kFacings) {
       const char* name = art::FacingName(facing);
-      atlas.Add("characters", gb::SpriteIn(base, name, "idle"), art::DrawCharacter(look, facing, -1));
-      for (int f = 0; f < art::kWalkFrames; ++f) atlas.Add("characters", gb::SpriteIn(base, name, f), art::DrawCharacter(look, facing, f));
+      atlas.Add(sheet, gb::SpriteIn(base, name, "idle"), art::DrawCharacter(look, facing, -1));
+      for (int f = 0; f < art::kWalkFrames; ++f) atlas.Add(sheet, gb::SpriteIn(base, name, f), art::DrawCharacter(look, facing, f));
     }
-    for (int f = 0; f < art::kDeathFrames; ++f) atlas.Add("characters", gb::SpriteIn(base, "death", f), art::DrawCharacterDeath(look, f));
+    for (int f = 0; f < art::kDeathFrames; ++f) atlas.Add(sheet, gb::SpriteIn(base, "death", f), art::DrawCharacterDeath(look, f));
   }
   for (int color = 0; color < art::kGhostColors; ++color) {
     const std::string base = gb::GhostBase(art::GhostColorName(color));
     for (art::Facing facing : art::kFacings) {
       const char* name = art::FacingName(facing);
-      atlas.Add("characters", gb::SpriteIn(base, name, "idle"), art::DrawGhost(color, facing, -1));
-      for (int f = 0; f < art::kWalkFrames; ++f) atlas.Add("characters", gb::SpriteIn(base, name, f), art::DrawGhost(color, facing, f));
+      atlas.Add("ghosts", gb::SpriteIn(base, name, "idle"), art::DrawGhost(color, facing, -1));
+      for (int f = 0; f < art::kWalkFrames; ++f) atlas.Add("ghosts", gb::SpriteIn(base, name, f), art::DrawGhost(color, facing, f));
     }
-    for (int f = 0; f < art::kDeathFrames; ++f) atlas.Add("characters", gb::SpriteIn(base, "death", f), art::DrawGhostDeath(color, f));
+    for (int f = 0; f < art::kDeathFrames; ++f) atlas.Add("ghosts", gb::SpriteIn(base, "death", f), art::DrawGhostDeath(color, f));
   }
 }
 

@@ -16,7 +16,7 @@ namespace {
 // The colour of one pixel of a sprite in its atlas.
 Color AtlasPixel(const Sprite& sprite, int x, int y) {
   const SpriteDef& def = *sprite.def();
-  SDL_Surface* surface = SpriteLibrary::atlases()[static_cast<size_t>(def.atlas)].surface;
+  SDL_Surface* surface = SpriteLibrary::Pixels(def.atlas);
   const auto* row = static_cast<const uint8_t*>(surface->pixels) + (def.y + y) * surface->pitch;
   const uint8_t* p = row + (def.x + x) * 4;
   return Color::FromBytes(p[0], p[1], p[2], p[3]);
