@@ -22,6 +22,10 @@ void Collider2D::OnEnable() {
   if (PhysicsWorld* physics = PhysicsWorld::Current()) physics->Attach(*this);
 }
 
+Collider2D::~Collider2D() {
+  if (PhysicsWorld* physics = PhysicsWorld::Current()) physics->ReleaseToken(*this);
+}
+
 void Collider2D::OnDisable() {
   if (PhysicsWorld* physics = PhysicsWorld::Current()) physics->Detach(*this);
 }
@@ -40,7 +44,7 @@ b2Fixture* Collider2D::AddShape(b2Body& body, const b2Shape& shape) {
   for (int other = 0; other < LayerTable::kCount; ++other) {
     if (physics->LayersCollide(layer, other)) def.filter.maskBits = static_cast<uint16>(def.filter.maskBits | (1u << other));
   }
-  def.userData.pointer = PhysicsWorld::FixtureUserData(*this);
+  def.userData.pointer = physics->FixtureUserData(*this);
   b2Fixture* fixture = body.CreateFixture(&def);
   fixtures_.push_back(fixture);
   return fixture;

@@ -19,6 +19,7 @@ class PhysicsWorld;
 
 class Collider2D : public Component {
  public:
+  ~Collider2D() override;
   bool isTrigger() const { return isTrigger_; }
   // Switches between trigger area and solid, at once.
   void SetIsTrigger(bool value);
@@ -46,6 +47,7 @@ class Collider2D : public Component {
   std::vector<b2Fixture*> fixtures_;
   b2Body* body_ = nullptr;         // the body the fixtures are on
   b2Body* ownStaticBody_ = nullptr;  // when the object has no Rigidbody2D
+  uint32_t token_ = 0;  // what its fixtures carry to name it (0: none yet)
 };
 
 class BoxCollider2D : public Collider2D {

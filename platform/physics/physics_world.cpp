@@ -13,14 +13,8 @@ namespace {
 
 PhysicsWorld* gCurrent = nullptr;
 
-uintptr_t Pack(SlotId id) { return (static_cast<uintptr_t>(id.generation) << 32) | id.index; }
-
-SlotId Unpack(uintptr_t packed) {
-  return {static_cast<uint32_t>(packed & 0xffffffffu), static_cast<uint32_t>(packed >> 32)};
-}
-
 Collider2D* ColliderOf(const b2Fixture& fixture) {
-  return static_cast<Collider2D*>(detail::ResolveComponent(Unpack(const_cast<b2Fixture&>(fixture).GetUserData().pointer)));
+  return gCurrent ? gCurrent->ColliderOfData(const_cast<b2Fixture&>(fixture).GetUserData().pointer) : nullptr;
 }
 
 Ref<Collider2D> RefOf(const b2Fixture& fixture) { return Ref<Collider2D>(ColliderOf(fixture)); }
@@ -178,7 +172,31 @@ void PhysicsWorld::SyncPending() {
   }
 }
 
-uintptr_t PhysicsWorld::FixtureUserData(const Collider2D& collider) { return Pack(detail::IdOf(&collider)); }
+uintptr_t PhysicsWorld::FixtureUserData(Collider2D& collider) {
+  if (collider.token_ == 0) {
+    if (freeTokens_.empty()) {
+      tokens_.push_back({});
+      collider.token_ = static_cast<uint32_t>(tokens_.size());
+    } else {
+      collider.token_ = freeTokens_.back();
+      freeTokens_.pop_back();
+    }
+    tokens_[collider.token_ - 1] = detail::IdOf(&collider);
+  }
+  return collider.token_;
+}
+
+void PhysicsWorld::ReleaseToken(Collider2D& collider) {
+  if (collider.token_ == 0 || collider.token_ > tokens_.size()) return;
+  tokens_[collider.token_ - 1] = {};
+  freeTokens_.push_back(collider.token_);
+  collider.token_ = 0;
+}
+
+Collider2D* PhysicsWorld::ColliderOfData(uintptr_t data) const {
+  if (data == 0 || data > tokens_.size()) return nullptr;
+  return static_cast<Collider2D*>(detail::ResolveComponent(tokens_[data - 1]));
+}
 
 // ---- The step -------------------------------------------------------------------------------
 

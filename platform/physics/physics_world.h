@@ -62,8 +62,13 @@ class PhysicsWorld : public EngineService {
   void DestroyBody(Rigidbody2D& body);
   // Builds the fixtures of colliders that came alive since the last step.
   void SyncPending();
-  // What a fixture carries to name its collider in contact events.
-  static uintptr_t FixtureUserData(const Collider2D& collider);
+  // What a fixture carries to name its collider in contact events: a small
+  // number (it fits a pointer of any width) that stands for the collider's
+  // handle, so a collider gone since reads as none.
+  uintptr_t FixtureUserData(Collider2D& collider);
+  void ReleaseToken(Collider2D& collider);
+  // The collider a fixture's data names, or null.
+  Collider2D* ColliderOfData(uintptr_t data) const;
 
   struct ContactEvent {
     Ref<Collider2D> a;
@@ -72,6 +77,12 @@ class PhysicsWorld : public EngineService {
     bool sensor;
   };
   void Record(const ContactEvent& event) { events_.push_back(event); }
+
+ private:
+  std::vector<SlotId> tokens_;  // token - 1 -> the collider's handle
+  std::vector<uint32_t> freeTokens_;
+
+ public:
 
  private:
   class Listener;

@@ -1,6 +1,8 @@
 // Physics on Box2D: casts and overlaps, contacts, walls that stop, triggers
 // that turn solid, and the tile grid's collider.
 
+#include <box2d/box2d.h>
+
 #include "platform/physics/physics_world.h"
 #include "platform/tiles/tilemap.h"
 #include "tests/support/engine_fixture.h"
@@ -232,6 +234,42 @@ TEST_F(PhysicsTest, ContactCallbacksMayDestroyAndCreate) {
   RunSeconds(1.0);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(engine.FindByPath("Pickup" + std::to_string(i)), nullptr);
   EXPECT_GT(mover->transform().position().x, 3.5f);
+}
+
+}  // namespace
+}  // namespace gb::testing
+
+namespace gb::testing {
+namespace {
+
+TEST_F(PhysicsTest, AFixtureNamesItsColliderInANumberAnyPointerHolds) {
+  // Colliders come and go, so handles carry generations beyond the first.
+  for (int i = 0; i < 5; ++i) engine.DestroyImmediate(Box("Gone", {0, 0}, "Wall", false));
+  GameObject* kept = Box("Kept", {3, 0}, "Wall", false);
+  GameObject* trigger = Box("Trigger", {5, 0}, "Block", true);
+  RunSeconds(0.05);  // a physics step builds the fixtures
+  int fixtures = 0;
+  for (b2Body* body = physics.world().GetBodyList(); body; body = body->GetNext()) {
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+      ++fixtures;
+      const uintptr_t data = f->GetUserData().pointer;
+      // A 32-bit phone (or the browser) has pointers of 32 bits.
+      EXPECT_LE(static_cast<uint64_t>(data), 0xffffffffull);
+      Collider2D* named = physics.ColliderOfData(data);
+      ASSERT_NE(named, nullptr);
+      EXPECT_TRUE(&named->gameObject() == kept || &named->gameObject() == trigger);
+    }
+  }
+  EXPECT_EQ(fixtures, 2);
+  EXPECT_EQ(physics.OverlapBox({3, 0}, {0.5f, 0.5f}, 0, LayerMask::GetMask({"Wall"})), kept->GetComponent<BoxCollider2D>());
+  // A collider gone: what its fixtures carried names nothing, even once its
+  // number serves another.
+  const uintptr_t old = physics.FixtureUserData(*kept->GetComponent<BoxCollider2D>());
+  engine.DestroyImmediate(kept);
+  EXPECT_EQ(physics.ColliderOfData(old), nullptr);
+  Box("New", {7, 0}, "Wall", false);
+  RunSeconds(0.05);
+  EXPECT_EQ(physics.ColliderOfData(old)->gameObject().name(), "New");
 }
 
 }  // namespace
