@@ -170,7 +170,17 @@ void PreferenceStore::Say(std::string line) {
   lines_.push_back(std::move(line));
 }
 
+PreferenceStore::Waiting::Waiting(FrameWaits& waits) : waits_(waits), start_(std::chrono::steady_clock::now()) {}
+
+PreferenceStore::Waiting::~Waiting() {
+  const double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start_).count();
+  ++waits_.calls;
+  if (micros > 1000.0) ++waits_.over1ms;
+  waits_.worstMicros = std::max(waits_.worstMicros, micros);
+}
+
 void PreferenceStore::Poll() {
+  const Waiting timed(waits_);
   std::vector<std::string> lines;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -485,6 +495,7 @@ void PreferenceStore::DeleteAll() {
 
 void PreferenceStore::Queue(Op op) {
   if (!writer_.joinable()) return;  // memory and read-only stores keep nothing
+  const Waiting timed(waits_);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (trace_) {
@@ -510,6 +521,7 @@ void PreferenceStore::TraceTo(std::FILE* out) {
 
 void PreferenceStore::Checkpoint() {
   if (!writer_.joinable()) return;
+  const Waiting timed(waits_);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     checkpointWanted_ = true;

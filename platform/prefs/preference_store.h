@@ -26,6 +26,7 @@
 // Log lines of the writer thread are handed to the debug log by Poll(), on
 // the main thread.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -105,12 +106,32 @@ class PreferenceStore {
   // Keys (and an erase) the writer holds but could not write yet.
   size_t pendingWrites() const;
 
+  // How long the frame thread has waited on the writer: every call that
+  // shares its lock (a write, a checkpoint request, the log poll).
+  struct FrameWaits {
+    uint64_t calls = 0;
+    uint64_t over1ms = 0;
+    double worstMicros = 0;
+  };
+  const FrameWaits& frameWaits() const { return waits_; }
+
   // The default file: prefs.db in the user's data folder (SDL_GetPrefPath), or
   // "" when there is none.
   static std::string DefaultPath();
 
  private:
   enum class Fault { kNone, kTransient, kUnreadable };
+  // Times one frame-thread call that takes the lock.
+  class Waiting {
+   public:
+    explicit Waiting(FrameWaits& waits);
+    ~Waiting();
+
+   private:
+    FrameWaits& waits_;
+    std::chrono::steady_clock::time_point start_;
+  };
+  FrameWaits waits_;
   struct Op {
     bool erase = false;
     std::string key;
