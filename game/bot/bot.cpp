@@ -14,6 +14,7 @@
 #include "game/player/explosions.h"
 #include "game/player/movement_controller.h"
 #include "game/player/pickups.h"
+#include "platform/ads/ads.h"
 #include "platform/input/joystick.h"
 #include "platform/tiles/tilemap.h"
 #include "platform/ui/widgets.h"
@@ -157,6 +158,13 @@ bot::View Bot::See() {
 }
 
 bool Bot::PressThroughPanels() {
+  // A full-screen ad: its close button, once it shows, as a person taps it.
+  if (const ads::AdService* service = ads::AdService::Current(); service && service->showing()) {
+    if (!rival) {
+      if (Button* close = ShownButton(ObjectRef(Engine::Current().FindByPath("AdScreen/Card/Close")))) close->Tap();
+    }
+    return true;
+  }
   GameManager* manager = GameManager::instance.get();
   if (!manager) return false;
   if (rival) return Shown(manager->panelStart) || Shown(manager->panelWin) || Shown(manager->panelLose);
