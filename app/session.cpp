@@ -287,26 +287,35 @@ void Session::HandleWindowEvent(const SDL_Event& event, bool& running) {
   input_->HandleEvent(event);
 }
 
-void Session::RunWindow(double seconds) {
-  bool running = true;
+bool Session::WindowStep(double seconds) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  const double start = static_cast<double>(last) / frequency;
-  while (running && !failed()) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleWindowEvent(event, running);
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (windowStart_ == 0) windowStart_ = windowLast_ = now;
+  bool running = true;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleWindowEvent(event, running);
+  if (!running || failed()) return false;
+  if (paused_) {
+    windowLast_ = now;  // the time away is no game time
+    return true;
+  }
+  Frame(static_cast<double>(now - windowLast_) / frequency);
+  windowLast_ = now;
+  return !(seconds > 0 && static_cast<double>(now - windowStart_) / frequency >= seconds) && !failed();
+}
+
+void Session::RunWindow(double seconds) {
+  // One frame a call; here the loop keeps the pace, in a browser the page would.
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  for (;;) {
+    const Uint64 begun = SDL_GetPerformanceCounter();
+    if (!WindowStep(seconds)) return;
     if (paused_) {
       SDL_WaitEventTimeout(nullptr, 100);
-      last = SDL_GetPerformanceCounter();
       continue;
     }
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double frame = static_cast<double>(now - last) / frequency;
-    last = now;
-    Frame(frame);
-    if (seconds > 0 && static_cast<double>(now) / frequency - start >= seconds) running = false;
     // Without a vertical sync the loop still keeps to about 60 frames a second.
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - begun) / frequency;
     if (spent < 1.0 / 120.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0 * 0.8));
   }
 }

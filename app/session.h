@@ -4,6 +4,7 @@
 // order, an optional input script, and the dump and screenshot at the end.
 // The binary and the scenario tests both drive the game through a Session.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,11 @@ class Session {
   void Frame(double seconds);
   // Headless: frames of 1/60 s until `seconds` of run time have passed.
   void RunFor(double seconds);
+  // With a window: the events so far and one frame of the time since the
+  // last; false once the player has closed the game, the run has failed, or
+  // `seconds` (when more than 0) have passed. The desktop loop calls it again
+  // and again; a page that draws its own frames would call it once a frame.
+  bool WindowStep(double seconds = 0.0);
   // Runs what the options ask (headless or windowed) and writes the dump and
   // screenshot; returns the exit code.
   int Run();
@@ -82,6 +88,7 @@ class Session {
   Ref<Component> bot_;  // with --bot: the one of the current level
   size_t nextCommand_ = 0;
   bool paused_ = false;
+  uint64_t windowStart_ = 0, windowLast_ = 0;  // performance counter at the first and the last step
   std::string error_;
 };
 
