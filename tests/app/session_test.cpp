@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -116,6 +117,36 @@ TEST(Session, TheStoresOwnLinesReachTheDumpsLog) {
   bool said = false;
   for (const Json& line : dump["log"]) said |= line.get<std::string>().find("moved it to") != std::string::npos;
   EXPECT_TRUE(said) << dump["log"].dump();
+}
+
+}  // namespace
+}  // namespace gb::testing
+
+namespace gb::testing {
+namespace {
+
+TEST(Session, AWindowedRunIsAFrameACallAndEndsAfterItsSeconds) {
+  // SDL's dummy video driver gives a window without a display.
+  Debug::SetEcho(false);
+  TempDir dir;
+  Options options;
+  options.scene = "Interface";
+  options.prefs = dir.File("prefs.db");
+  Session session(options);
+  ASSERT_TRUE(session.Start()) << session.error();
+  long frames = session.engine().clock().frameCount;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(session.WindowStep());
+    EXPECT_EQ(session.engine().clock().frameCount, ++frames) << "one frame a call";
+  }
+  // With a time limit the steps end once it has passed.
+  int steps = 0;
+  while (session.WindowStep(0.2) && steps < 10000) {
+    ++steps;
+    SDL_Delay(5);
+  }
+  EXPECT_LT(steps, 10000);
+  EXPECT_GE(session.runTime(), 0.15);
 }
 
 }  // namespace
