@@ -13,6 +13,8 @@ namespace gb {
 
 // A float as JSON at float precision: 0.2f prints as 0.2, not 0.20000000298.
 Json FloatJson(float value);
+// The same digits without std::to_chars, for standard libraries that lack it.
+std::string ShortestFloatText(float value);
 
 // Writes every field of a component as a JSON object (name -> value).
 class JsonFieldWriter : public FieldVisitor {

@@ -11,12 +11,27 @@
 
 namespace gb {
 
+std::string ShortestFloatText(float value) {
+  // The fewest significant digits that read back as the same float.
+  char text[32];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value) break;
+  }
+  return text;
+}
+
 Json FloatJson(float value) {
   if (!std::isfinite(value)) return nullptr;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, value);
   *result.ptr = '\0';
   return std::strtod(text, nullptr);
+#else
+  // A standard library without float to_chars (the browser build's).
+  return std::strtod(ShortestFloatText(value).c_str(), nullptr);
+#endif
 }
 
 std::string JsonKind(const Json& j) {

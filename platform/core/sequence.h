@@ -14,7 +14,11 @@
 // time scale 0 it stands still. Deactivating or destroying the object ends the
 // sequence where it stands: its remaining steps never run.
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+#include <experimental/coroutine>  // older standard libraries (the browser build's)
+#endif
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -25,19 +29,26 @@
 
 namespace gb {
 
+// The coroutine types, from wherever the standard library keeps them.
+#if __has_include(<coroutine>)
+namespace coro = std;
+#else
+namespace coro = std::experimental;
+#endif
+
 class Sequence {
  public:
   struct promise_type {
     double wakeTime = 0.0;   // scaled game time at which the current wait ends
     unsigned long waitPass = 0;  // the scheduler pass in which the wait began
 
-    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Sequence get_return_object() { return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { std::terminate(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Sequence() = default;
   explicit Sequence(Handle handle) : handle_(handle) {}
