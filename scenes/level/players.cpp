@@ -11,6 +11,7 @@
 #include "game/player/movement_controller.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/sprite_renderer.h"
+#include "scenes/common.h"
 #include "scenes/level/build_context.h"
 #include "scenes/ui_kit.h"
 
@@ -126,6 +127,17 @@ GameObject* BuildPlayer(LevelBuild& build, const MapObject& o, int index, int pl
   movement->spriteRendererLeft = AddFacing(player, "Left", number, "left", false, shown);
   movement->spriteRendererRight = AddFacing(player, "Right", number, "right", false, shown);
   movement->spriteRendererDeath = AddFacing(player, "Death", number, "death", false, shown);
+
+  if (build.map.match) {
+    // A ring of the player's colour at its feet: rivals in the same clothes
+    // stay apart.
+    GameObject* ring = engine.CreateObject("Ring", player);
+    ring->transform.SetLocalPosition({0.0f, -0.22f, 0.0f});
+    auto* marker = ring->AddComponent<SpriteRenderer>();
+    marker->sprite = Sprite::Named("player/ring");
+    marker->color = screens::kPlayerColors[(number - 1) % 4];
+    marker->sortingOrder = kPlayerOrder - 1;
+  }
 
   bombs->bombPrefab = build.templates.bomb;
   bombs->explosionPrefab = build.templates.explosion;

@@ -38,6 +38,7 @@ void AddCharacters(art::AtlasWriter& atlas) {
 }
 
 void AddWorld(art::AtlasWriter& atlas) {
+  atlas.Add("world", "player/ring", art::DrawPlayerRing());
   for (int s = 0; s < art::kSeasons; ++s) {
     const std::string base = "season" + std::to_string(s + 1) + "/";
     atlas.Add("world", base + "wall", art::DrawWall(s));

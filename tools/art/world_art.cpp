@@ -250,6 +250,19 @@ Pixels DrawExit(int frame) {
   return p;
 }
 
+Pixels DrawPlayerRing() {
+  Pixels p(16, 16);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const float dx = x + 0.5f - 8.0f, dy = y + 0.5f - 13.5f;
+      const float outer = (dx * dx) / (7.6f * 7.6f) + (dy * dy) / (2.5f * 2.5f);
+      const float inner = (dx * dx) / (5.6f * 5.6f) + (dy * dy) / (1.2f * 1.2f);
+      if (outer <= 1.0f && inner > 1.0f) p.Set(x, y, Hex(0xffffff, 230));
+    }
+  }
+  return p;
+}
+
 Pixels DrawPassage(int frame) {
   Pixels p(16, 16);
   p.Ellipse(8.0f, 8.0f, 7.4f, 7.4f, Hex(0x1b1b2a));

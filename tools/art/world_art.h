@@ -29,5 +29,8 @@ Pixels DrawExit(int frame);
 // A passage's mouth: a round tunnel in the floor with a ring that turns.
 inline constexpr int kPassageFrames = 4;
 Pixels DrawPassage(int frame);
+// A flat ring at a character's feet, white: a match tints it with the
+// player's colour, so players who wear the same character stay apart.
+Pixels DrawPlayerRing();
 
 }  // namespace art
