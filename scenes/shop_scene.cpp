@@ -132,17 +132,8 @@ void BuildSlot(GameObject* parent, AvatarSlot& slot, int player, int players, Ve
   GameObject* card = ui::MakePinned(parent, "Player" + std::to_string(player), {0, 0}, at, size, {0, 0});
   ui::MakePanel(card);
   const Color color = screens::kPlayerColors[player - 1];
-  Text* title = players == 1 ? ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 34}, {size.x - 24, 40}), kYours, 28, color, true)
-                             : ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 34}, {size.x - 24, 40}), "", 28, color, true);
-  if (players > 1) {
-    ui::Translate(title, kPlayer);
-    title->SetText(title->text() + " " + std::to_string(player));
-    // The number follows the caption in every language.
-    auto* translated = title->gameObject().GetComponent<InternationalText>();
-    translated->_en += " " + std::to_string(player);
-    translated->_ru += " " + std::to_string(player);
-    translated->_tr += " " + std::to_string(player);
-  }
+  Text* title = ui::Translate(ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 34}, {size.x - 24, 40}), "", 28, color, true),
+                              players == 1 ? kYours : kPlayer, players == 1 ? "" : " " + std::to_string(player));
   title->outline = 2;
   const float picture = std::min(150.0f, size.x - 40.0f);
   GameObject* frame = ui::MakePinned(card, "Chosen", {0.5f, 0}, {0, 62 + picture * 0.5f}, {picture, picture});

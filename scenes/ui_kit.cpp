@@ -91,12 +91,12 @@ Joystick* MakeJoystick(GameObject* object, int player) {
 
 // ---- Texts in three languages -----------------------------------------------------------
 
-Text* Translate(Text* label, const Captions& captions) {
+Text* Translate(Text* label, const Captions& captions, const std::string& suffix) {
   auto* text = label->gameObject().AddComponent<InternationalText>();
-  text->_en = captions.en;
-  text->_ru = captions.ru;
-  text->_tr = captions.tr;
-  label->SetText(Pick(captions));  // already right before the first frame
+  text->_en = captions.en + suffix;
+  text->_ru = captions.ru + suffix;
+  text->_tr = captions.tr + suffix;
+  label->SetText(Pick(captions) + suffix);  // already right before the first frame
   return label;
 }
 

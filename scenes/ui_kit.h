@@ -44,8 +44,9 @@ GameObject* MakeScrollList(GameObject* object, LayoutGroup::Kind kind, Vector2 c
 Joystick* MakeJoystick(GameObject* object, int player);
 
 // ---- Texts in three languages -----------------------------------------------------------
-// The label shows the run's language's text from its first frame on.
-Text* Translate(Text* label, const Captions& captions);
+// The label shows the run's language's text from its first frame on, with
+// the suffix after it in every language ("LEVEL" + " 1.2.3").
+Text* Translate(Text* label, const Captions& captions, const std::string& suffix = "");
 // A label with a text in three languages.
 Text* MakeLabel(GameObject* object, const Captions& captions, int size = 28, Color color = Color::white(),
                 bool bold = false);

@@ -50,7 +50,7 @@ void Demo::OnSpin() {
   PickerWheel* picker = wheel.get();
   if (!picker) return;
   picker->SetSpinStartCallback([] {
-    if (VguhSound* sound = VguhSound::Instance.get()) sound->SoundPlay();
+    Play<VguhSound>();
     Debug::Log("Spin started..");
   });
   const Ref<Demo> self(this);
@@ -66,7 +66,7 @@ void Demo::OnPrize(const WheelPiece& piece) {
   if (Animator* animation = PlusDeneg.get()) animation->SetTrigger("PlusCoin");
   // A balance at the top of the range stays there instead of turning over.
   coinInRulett = static_cast<int>(std::clamp<int64_t>(int64_t{coinInRulett} + piece.amount, INT32_MIN, INT32_MAX));
-  if (SoundCoinPlus* sound = SoundCoinPlus::Instance.get()) sound->SoundPlay();
+  Play<SoundCoinPlus>();
   PlayerPrefs::SetInt(prefs::kCoin, coinInRulett);
 }
 

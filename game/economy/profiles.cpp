@@ -94,7 +94,7 @@ void ProfileSlots<Self, N>::Select(int k, int index) {
   chosen->color = s.ActiveAvatarColor;
   const Sprite picture = s.AvatarsList[static_cast<size_t>(index)].Image;
   if (Image* large = s.CurrentAvatar.get()) large->sprite = picture;
-  if (SoundViborIgroka* sound = SoundViborIgroka::Instance.get()) sound->SoundPlay();
+  Play<SoundViborIgroka>();
   Shop* shop = Shop::Instance.get();
   if (!shop || shop->ShopItemsList.empty()) return;
   // The very sprite, not one that looks alike; the last entry of it counts.

@@ -16,11 +16,6 @@ namespace {
 
 constexpr Captions kBought{"PURCHASED", "КУПЛЕНО", "SATIN ALINDI"};
 
-template <class T>
-void Play() {
-  if (T* sound = T::Instance.get()) sound->SoundPlay();
-}
-
 // The component of a row's child, by the row layout.
 template <class T>
 T* InChild(GameObject* row, size_t child) {

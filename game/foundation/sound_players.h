@@ -46,6 +46,12 @@ class SoundPlayer : public Component {
   float valueVol = 0.0f;
 };
 
+// Plays the newest player of a class, when there is one: Play<SoundBUY>().
+template <class Sound>
+void Play() {
+  if (Sound* sound = Sound::Instance.get()) sound->SoundPlay();
+}
+
 // Plain players: their volume is set once, before the first frame.
 #define GB_SOUND_PLAYER(Name)                                  \
   class Name : public SoundPlayer<Name> {                      \

@@ -59,9 +59,7 @@ void Movement::Update() {
 }
 
 void Movement::SetDirectionAnimation(const Ref<AnimatedSpriteRenderer>& chosen) {
-  for (const Ref<AnimatedSpriteRenderer>* r : {&spriteRendererUp, &spriteRendererDown, &spriteRendererLeft, &spriteRendererRight}) {
-    if (AnimatedSpriteRenderer* renderer = r->get()) renderer->SetEnabled(*r == chosen);
-  }
+  ShowFacing({&spriteRendererUp, &spriteRendererDown, &spriteRendererLeft, &spriteRendererRight}, chosen);
   activeSpriteRenderer = chosen;
   if (AnimatedSpriteRenderer* active = chosen.get()) active->idle = direction.IsZero();
 }
@@ -91,12 +89,9 @@ void Movement::DeathSequence() {
   SetEnabled(false);
   // Only the bomb key stops: a bombing ghost keeps dropping bombs until it goes.
   if (auto* bombs = GetComponent<BombController>()) bombs->SetEnabled(false);
-  for (const Ref<AnimatedSpriteRenderer>* r : {&spriteRendererUp, &spriteRendererDown, &spriteRendererLeft, &spriteRendererRight}) {
-    if (AnimatedSpriteRenderer* renderer = r->get()) renderer->SetEnabled(false);
-  }
-  if (AnimatedSpriteRenderer* death = spriteRendererDeath.get()) death->SetEnabled(true);
+  ShowDeath({&spriteRendererUp, &spriteRendererDown, &spriteRendererLeft, &spriteRendererRight}, spriteRendererDeath);
   Invoke(&Movement::OnDeathSequenceEnded, kDeathSeconds);
-  if (SoundSteps* steps = SoundSteps::Instance.get()) steps->SoundPlay();
+  Play<SoundSteps>();
 }
 
 void Movement::OnDeathSequenceEnded() {

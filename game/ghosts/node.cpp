@@ -20,7 +20,7 @@ void Passage::OnTriggerEnter2D(const Contact2D& other) {
   Transform& moved = other.gameObject->transform;
   const Vector3 at = out->transform.position();
   moved.SetPosition({at.x, at.y, moved.position().z});
-  if (SoundVziks* sound = SoundVziks::Instance.get()) sound->SoundPlay();
+  Play<SoundVziks>();
 }
 
 }  // namespace gb

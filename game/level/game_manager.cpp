@@ -28,11 +28,6 @@ void SetText(const Ref<Text>& label, const std::string& text) {
   if (Text* t = label.get()) t->SetText(text);
 }
 
-template <class Sound>
-void Play() {
-  if (Sound* sound = Sound::Instance.get()) sound->SoundPlay();
-}
-
 }  // namespace
 
 std::string GameManager::ShowCaption() { return Pick(kShowObjectives); }

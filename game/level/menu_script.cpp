@@ -5,7 +5,7 @@
 namespace gb {
 
 void PlaySceneChangeClick() {
-  if (SoundVziks* click = SoundVziks::Instance.get()) click->SoundPlay();
+  Play<SoundVziks>();
 }
 
 void MenuScript::RestartGame() {

@@ -33,7 +33,7 @@ void MenuExit::ClosePanelExit() {
 
 void MenuExit::LevelName(const std::string& name) {
   Time::SetTimeScale(1.0f);
-  if (SoundVziks* click = SoundVziks::Instance.get()) click->SoundPlay();
+  Play<SoundVziks>();
   nameScene = name;
   Invoke(&MenuExit::LevelNameInvoke, 0.5f);
 }
@@ -60,14 +60,14 @@ void MenuHistory::OpenCanvas2() {
 }
 
 void MenuHistory::Pokaz() {
-  if (SoundVzik* sound = SoundVzik::Instance.get()) sound->SoundPlay();
+  Play<SoundVzik>();
   const bool shown = Shown(knopka1) || Shown(knopka2);
   SetShown(knopka1, !shown);
   SetShown(knopka2, !shown);
 }
 
 void MenuHistory::PokazArena() {
-  if (SoundVzik* sound = SoundVzik::Instance.get()) sound->SoundPlay();
+  Play<SoundVzik>();
   if (Shown(knopka3) || Shown(knopka4)) {
     SetShown(knopka3, false);
     SetShown(knopka4, false);

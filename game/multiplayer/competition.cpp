@@ -79,13 +79,11 @@ void Match<Self, N>::Update() {
           bombs->SetBombsRemaining(0);
         }
       }
-      Self* self = static_cast<Self*>(this);
       if (winner == 1) Invoke(&Self::Win1Player, 4.0f);
       if (winner == 2) Invoke(&Self::Win2Player, 4.0f);
       if constexpr (N >= 3) {
         if (winner == 3) Invoke(&Self::Win3Player, 4.0f);
       }
-      (void)self;
     }
   }
   const GameManager* manager = GameManager::instance.get();

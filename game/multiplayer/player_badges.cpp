@@ -13,7 +13,7 @@ constexpr Captions kHideControls{"HIDE CONTROLS", "СКРЫТЬ УПРАВЛЕН
 void Toggle(const ObjectRef& panel, const Ref<Text>& caption) {
   const bool shown = Shown(panel);
   SetShown(panel, !shown);
-  if (VguhSound* sound = VguhSound::Instance.get()) sound->SoundPlay();
+  Play<VguhSound>();
   if (Text* text = caption.get()) text->SetText(shown ? Player3Podmoga::ShowCaption() : Player3Podmoga::HideCaption());
 }
 

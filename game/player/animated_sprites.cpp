@@ -101,4 +101,15 @@ void AnimatedBomb::Describe(FieldVisitor& v) {
   v.Field("idleBomb", idleBomb);
 }
 
+void ShowFacing(const Facings& facings, const Ref<AnimatedSpriteRenderer>& chosen) {
+  for (const Ref<AnimatedSpriteRenderer>* r : facings) {
+    if (AnimatedSpriteRenderer* renderer = r->get()) renderer->SetEnabled(*r == chosen);
+  }
+}
+
+void ShowDeath(const Facings& facings, const Ref<AnimatedSpriteRenderer>& death) {
+  ShowFacing(facings, nullptr);
+  if (AnimatedSpriteRenderer* renderer = death.get()) renderer->SetEnabled(true);
+}
+
 }  // namespace gb

@@ -83,6 +83,12 @@ class AnimatedSpriteRenderer : public FrameAnimation {
   std::vector<Sprite> animationSprites_;
 };
 
+// A character's four facings (up, down, left, right): shows the chosen one,
+// or none, and hides the rest; at a death the death animation shows instead.
+using Facings = std::array<const Ref<AnimatedSpriteRenderer>*, 4>;
+void ShowFacing(const Facings& facings, const Ref<AnimatedSpriteRenderer>& chosen);
+void ShowDeath(const Facings& facings, const Ref<AnimatedSpriteRenderer>& death);
+
 // One fixed set of sprites: a blast piece, a bomb.
 class AnimatedBomb : public FrameAnimation {
   GB_COMPONENT(AnimatedBomb)

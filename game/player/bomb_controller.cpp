@@ -42,7 +42,7 @@ Sequence BombController::PlaceBomb() {
   const Vector2 position = SnapToGrid(transform().position().xy());
   const ObjectRef bomb(Instantiate(bombPrefab, position));
   if (BombOwner* placedBy = bomb ? bomb->GetComponent<BombOwner>() : nullptr) placedBy->owner = &gameObject();
-  if (SoundBylk* placed = SoundBylk::Instance.get()) placed->SoundPlay();
+  Play<SoundBylk>();
   bombsRemaining_ -= 1;
 
   co_await WaitForSeconds(bombFuseTime);

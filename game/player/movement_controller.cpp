@@ -39,9 +39,7 @@ void MovementController::FixedUpdate() {
 
 void MovementController::SetDirection(Vector2 newDirection, const Ref<AnimatedSpriteRenderer>& spriteRenderer) {
   direction = newDirection;
-  for (const Ref<AnimatedSpriteRenderer>* r : {&spriteRendererUp, &spriteRendererDown, &spriteRendererLeft, &spriteRendererRight}) {
-    if (AnimatedSpriteRenderer* renderer = r->get()) renderer->SetEnabled(*r == spriteRenderer);
-  }
+  ShowFacing({&spriteRendererUp, &spriteRendererDown, &spriteRendererLeft, &spriteRendererRight}, spriteRenderer);
   activeSpriteRenderer = spriteRenderer;
   if (AnimatedSpriteRenderer* active = spriteRenderer.get()) active->idle = newDirection.IsZero();
 }
@@ -71,12 +69,9 @@ void MovementController::OnCollisionEnter2D(const Contact2D& other) {
 void MovementController::DeathSequence() {
   SetEnabled(false);
   if (auto* bombs = GetComponent<BombController>()) bombs->SetEnabled(false);
-  for (const Ref<AnimatedSpriteRenderer>* r : {&spriteRendererUp, &spriteRendererDown, &spriteRendererLeft, &spriteRendererRight}) {
-    if (AnimatedSpriteRenderer* renderer = r->get()) renderer->SetEnabled(false);
-  }
-  if (AnimatedSpriteRenderer* death = spriteRendererDeath.get()) death->SetEnabled(true);
+  ShowDeath({&spriteRendererUp, &spriteRendererDown, &spriteRendererLeft, &spriteRendererRight}, spriteRendererDeath);
   Invoke(&MovementController::OnDeathSequenceEnded, kDeathSeconds);
-  if (SoundSteps* steps = SoundSteps::Instance.get()) steps->SoundPlay();
+  Play<SoundSteps>();
 }
 
 void MovementController::OnDeathSequenceEnded() {

@@ -29,7 +29,7 @@ void Destructible::Describe(FieldVisitor& v) {
 void ItemPickup::OnTriggerEnter2D(const Contact2D& other) {
   if (other.gameObject->tag != "Player") return;  // ghosts and anything else pass over it
   OnItemPickup(*other.gameObject);
-  if (SoundBonys* sound = SoundBonys::Instance.get()) sound->SoundPlay();
+  Play<SoundBonys>();
 }
 
 void ItemPickup::OnItemPickup(GameObject& player) {

@@ -28,8 +28,6 @@ class Event {
     const auto handlers = handlers_;  // a handler may attach more
     for (const auto& handler : handlers) handler(args...);
   }
-  void Clear() { handlers_.clear(); }
-  size_t size() const { return handlers_.size(); }
 
  private:
   std::vector<std::function<void(Args...)>> handlers_;

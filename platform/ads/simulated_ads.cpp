@@ -258,7 +258,7 @@ class Simulated : public Base {
     };
     if (state_->shown) return failed("The ad has already been shown");
     if (service_.showing()) return failed("Another ad is on screen");
-    if (service_.Draw(service_.settings().failShow)) return failed("The ad could not be shown");
+    if (service_.Chance(service_.settings().failShow)) return failed("The ad could not be shown");
     state_->shown = true;
     service_.Open(state_, state_->isRewarded());
   }
@@ -277,8 +277,7 @@ class SimulatedLoader : public Loader<AdType> {
 
   void Load(const AdRequest& request) override {
     std::weak_ptr<bool> alive = alive_;
-    service_.NoteLoad();
-    const bool fills = !request.adUnitId.empty() && service_.Draw(service_.settings().fill);
+    const bool fills = !request.adUnitId.empty() && service_.Chance(service_.settings().fill);
     SimulatedAdService& service = service_;
     service_.Post(service_.settings().latency, [this, alive, fills, &service] {
       auto living = alive.lock();
@@ -368,14 +367,14 @@ void SimulatedAdService::Post(double delaySeconds, std::function<void()> event) 
   posted_.push_back({now + delaySeconds, std::move(event)});
 }
 
-bool SimulatedAdService::Draw(double share) {
+bool SimulatedAdService::Chance(double share) {
   if (share <= 0.0) return false;
   if (share >= 1.0) return true;
   // Its own numbers, so ads never shift the game's random sequence.
-  drawState_ ^= drawState_ << 13;
-  drawState_ ^= drawState_ >> 7;
-  drawState_ ^= drawState_ << 17;
-  return static_cast<double>(drawState_ >> 11) / 9007199254740992.0 < share;
+  chanceState_ ^= chanceState_ << 13;
+  chanceState_ ^= chanceState_ >> 7;
+  chanceState_ ^= chanceState_ << 17;
+  return static_cast<double>(chanceState_ >> 11) / 9007199254740992.0 < share;
 }
 
 void SimulatedAdService::Open(std::shared_ptr<SimulatedAd> ad, bool rewarded) {

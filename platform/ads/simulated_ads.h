@@ -65,16 +65,14 @@ class SimulatedAdService : public AdService, public EngineService {
 
   const SimulatedAdSettings& settings() const { return settings_; }
   SimulatedAdSettings& settings() { return settings_; }
-  // Loads asked for so far (for tests).
-  int loads() const { return loads_; }
 
   // Delivers what is due and runs the card on screen.
   void PollInput() override;
 
   // Used by the simulated ads and loaders.
   void Post(double delaySeconds, std::function<void()> event);
-  bool Draw(double share);
-  void NoteLoad() { ++loads_; }  // true with the chance share
+  // True with the chance share (0..1), from numbers of the service's own.
+  bool Chance(double share);
   struct Screen;
   void Open(std::shared_ptr<class SimulatedAd> ad, bool rewarded);
 
@@ -90,8 +88,7 @@ class SimulatedAdService : public AdService, public EngineService {
   std::deque<Posted> posted_;
   std::unique_ptr<Screen> screen_;
   bool ageRestricted_ = false;
-  int loads_ = 0;
-  uint64_t drawState_ = 0x9e3779b97f4a7c15ull;
+  uint64_t chanceState_ = 0x9e3779b97f4a7c15ull;
 };
 
 }  // namespace gb::ads

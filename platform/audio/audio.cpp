@@ -21,20 +21,24 @@ AudioSystem* gCurrent = nullptr;
 constexpr int kRate = 22050;
 constexpr int kChannels = 1;
 
+// How long so many bytes of sound play.
+float Seconds(Uint32 bytes, SDL_AudioFormat format, int channels, int rate) {
+  const int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+  return frameBytes > 0 && rate > 0 ? static_cast<float>(bytes) / static_cast<float>(frameBytes * rate) : 0.0f;
+}
+
 }  // namespace
 
 AudioSystem::AudioSystem(bool headless, bool silent) {
   gCurrent = this;
   if (headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  if (silent) {
-    if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kAudio, this);
-    return;
+  if (!silent) {
+    if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      // No change allowed: the device's rate and layout are SDL's to meet.
+      open_ = Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 512, nullptr, 0) == 0;
+    }
+    if (!open_) Debug::Log(std::string("Audio: no sound device (") + SDL_GetError() + "); the game runs silent");
   }
-  if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    // No change allowed: the device's rate and layout are SDL's to meet.
-    open_ = Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 512, nullptr, 0) == 0;
-  }
-  if (!open_) Debug::Log(std::string("Audio: no sound device (") + SDL_GetError() + "); the game runs silent");
   if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kAudio, this);
 }
 
@@ -87,29 +91,26 @@ const AudioClipData* AudioSystem::Load(const std::string& name) {
   // Read once: with a device the mixer's chunk gives the length; without one
   // the file's own header does, so a silent run knows it too.
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  bool loaded = false;
   if (file && open_) {
     data->chunk = Mix_LoadWAV_RW(file, 1);
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (data->chunk && Mix_QuerySpec(&rate, &format, &channels)) {
-      const int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
-      data->lengthSeconds = frameBytes > 0 && rate > 0 ? static_cast<float>(data->chunk->alen) / static_cast<float>(frameBytes * rate) : 0.0f;
-    }
+    loaded = data->chunk && Mix_QuerySpec(&rate, &format, &channels);
+    if (loaded) data->lengthSeconds = Seconds(data->chunk->alen, format, channels, rate);
   } else if (file) {
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (SDL_LoadWAV_RW(file, 1, &spec, &buffer, &bytes)) {
-      const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-      data->lengthSeconds = frameBytes > 0 ? static_cast<float>(bytes) / static_cast<float>(frameBytes * spec.freq) : 0.0f;
+    loaded = SDL_LoadWAV_RW(file, 1, &spec, &buffer, &bytes) != nullptr;
+    if (loaded) {
+      data->lengthSeconds = Seconds(bytes, spec.format, spec.channels, spec.freq);
       SDL_FreeWAV(buffer);
-      data->chunk = nullptr;
-    } else {
-      file = nullptr;
     }
   }
-  if (!file || (open_ && !data->chunk)) {
+  if (!loaded) {
     Debug::Log("Audio: cannot load " + path + ": " + SDL_GetError());
+    if (data->chunk) Mix_FreeChunk(data->chunk);
     clips_[name] = nullptr;
     return nullptr;
   }

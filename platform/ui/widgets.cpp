@@ -159,18 +159,30 @@ void Slider::Describe(FieldVisitor& v) {
 
 // ---- Layout -------------------------------------------------------------------------------
 
-LayoutGroup::Shape LayoutGroup::CurrentShape() const {
-  Shape shape{{}, kind, cellSize, spacing, padding, columns};
+bool LayoutGroup::Unchanged() const {
+  // A glance a frame, without building anything: the settings, then the
+  // active children one by one against those of the last layout.
+  if (!laidOut_ || laidOut_->kind != kind || laidOut_->columns != columns || laidOut_->padding != padding ||
+      !(laidOut_->cellSize == cellSize) || !(laidOut_->spacing == spacing)) {
+    return false;
+  }
+  size_t i = 0;
   for (GameObject* child : gameObject().children()) {
     if (!child->activeSelf()) continue;
-    if (auto* rt = child->GetComponent<RectTransform>()) shape.cells.push_back(rt);
+    const auto* rt = child->GetComponent<RectTransform>();
+    if (!rt) continue;
+    if (i >= laidOut_->cells.size() || laidOut_->cells[i] != rt) return false;
+    ++i;
   }
-  return shape;
+  return i == laidOut_->cells.size();
 }
 
 bool LayoutGroup::Layout() {
-  Shape shape = CurrentShape();
-  if (laidOut_ && *laidOut_ == shape) return false;
+  if (Unchanged()) return false;
+  Shape shape{{}, kind, cellSize, spacing, padding, columns};
+  for (GameObject* child : gameObject().children()) {
+    if (child->activeSelf() && child->GetComponent<RectTransform>()) shape.cells.push_back(child->GetComponent<RectTransform>());
+  }
   laidOut_ = std::move(shape);
   ++layouts_;
   int index = 0;

@@ -136,9 +136,8 @@ class LayoutGroup : public Component {
     Vector2 cellSize, spacing;
     float padding;
     int columns;
-    bool operator==(const Shape&) const = default;
   };
-  Shape CurrentShape() const;
+  bool Unchanged() const;
   std::optional<Shape> laidOut_;
   int layouts_ = 0;
 };

@@ -87,6 +87,16 @@ void PickerWheel::Update() {
 void PickerWheel::PlacePieces() {
   auto* own = GetComponent<RectTransform>();
   if (!own) return;
+  // At rest, with the same pieces and size, everything stands where it was.
+  bool same = placedAngle_ == angle_ && placedSize_ == own->sizeDelta && placed_.size() == pieces.size();
+  for (size_t i = 0; same && i < pieces.size(); ++i) {
+    same = placed_[i] == std::make_pair(pieces[i].amount, pieces[i].icon.def());
+  }
+  if (same) return;
+  placedAngle_ = angle_;
+  placedSize_ = own->sizeDelta;
+  placed_.clear();
+  for (const WheelPiece& piece : pieces) placed_.emplace_back(piece.amount, piece.icon.def());
   // One picture and one amount per piece, upright on their sector.
   while (pieceViews_.size() < pieces.size()) {
     const size_t i = pieceViews_.size();

@@ -67,6 +67,10 @@ class PickerWheel : public Graphic {
   float from_ = 0.0f, to_ = 0.0f, elapsed_ = 0.0f;
   int chosen_ = -1;
   std::vector<ObjectRef> pieceViews_;
+  // What the piece views show now: the turn, the wheel's size, the pieces.
+  float placedAngle_ = -1.0f;
+  Vector2 placedSize_;
+  std::vector<std::pair<int, const SpriteDef*>> placed_;
 };
 
 }  // namespace gb

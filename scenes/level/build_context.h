@@ -14,6 +14,7 @@
 
 namespace gb {
 
+class BombController;
 class GameManager;
 class Tilemap;
 
@@ -85,6 +86,12 @@ void BuildExit(LevelBuild& build);               // maze.cpp
 void BuildGhosts(LevelBuild& build);             // ghosts.cpp: ghosts, junction nodes, passages
 void BuildHud(LevelBuild& build);                // hud.cpp: panels, wallet, badges, stats
 void BuildMatch(LevelBuild& build);              // match.cpp: a match's referee and control help
+
+// Bombs for a player or a ghost: the level's templates, blocks and blast sounds.
+void ArmBombs(LevelBuild& build, BombController& bombs);  // players.cpp
+
+// The player's number on a tile of the player's colour, filling badge.
+void NumberBadge(GameObject* badge, int player);  // hud.cpp
 
 // A player's keys as the help shows them: "W A S D + Space".
 std::string PlayerKeys(int player);              // players.cpp

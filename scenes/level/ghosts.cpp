@@ -124,12 +124,7 @@ GameObject* BuildGhost(LevelBuild& build, const MapObject& o, int index, const G
   // Every ghost carries bombs its death disables; a bombing one uses them.
   auto* bombs = ghost->AddComponent<BombController>();
   bombs->inputKey = KeyCode::None;
-  bombs->bombPrefab = build.templates.bomb;
-  bombs->explosionPrefab = build.templates.explosion;
-  bombs->destructiblePrefab = build.templates.destruction;
-  bombs->destructibleTiles = build.blocks;
-  bombs->explosionLayerMask = LayerMask::Of({layers::kWall, layers::kBlock});
-  bombs->fireMas = build.blastSounds;
+  ArmBombs(build, *bombs);
   if (spec.bombs) ghost->AddComponent<SceletonBomb>()->protivnic = ghost;
 
   std::string error;  // checked when the map was read

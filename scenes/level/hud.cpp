@@ -59,6 +59,16 @@ std::string SelectionOf(const LevelBuild& build) {
   return build.map.PlayerCount() >= 3 ? scenes::kThreePlayerSelection : scenes::kTwoPlayerSelection;
 }
 
+}  // namespace
+
+void NumberBadge(GameObject* badge, int player) {
+  ui::MakeImage(badge, "ui/avatar_tile", screens::kPlayerColors[(player - 1) % 4], true)->borderScale = 1.5f;
+  ui::MakeLabel(ui::MakeRect(badge, "Number"), std::to_string(player), 24, ui::kInk, true)
+      ->gameObject().GetComponent<RectTransform>()->Stretch();
+}
+
+namespace {
+
 // A row of each player's number, in the player's colour, and a count beside
 // it; the counts are returned in player order.
 std::vector<Ref<Text>> Tally(GameObject* parent, const std::string& name, int players, float y) {
@@ -68,10 +78,7 @@ std::vector<Ref<Text>> Tally(GameObject* parent, const std::string& name, int pl
   std::vector<Ref<Text>> counts;
   for (int k = 1; k <= players; ++k) {
     GameObject* cell = ui::MakeCell(row, "Player" + std::to_string(k), cells, k - 1);
-    GameObject* badge = ui::MakePinned(cell, "Badge", {0, 0.5f}, {8, 0}, {40, 40}, {0, 0.5f});
-    ui::MakeImage(badge, "ui/avatar_tile", screens::kPlayerColors[k - 1], true)->borderScale = 1.5f;
-    ui::MakeLabel(ui::MakeRect(badge, "Number"), std::to_string(k), 24, ui::kInk, true)
-        ->gameObject().GetComponent<RectTransform>()->Stretch();
+    NumberBadge(ui::MakePinned(cell, "Badge", {0, 0.5f}, {8, 0}, {40, 40}, {0, 0.5f}), k);
     Text* count = ui::MakeLabel(ui::MakePinned(cell, "Count", {0, 0.5f}, {56, 0}, {54, 40}, {0, 0.5f}), "0", 30, ui::kGold, true);
     count->horizontal = Text::Align::kStart;
     counts.emplace_back(count);
@@ -120,11 +127,7 @@ void BuildStartPanel(LevelBuild& build, MenuScript* menu) {
   const bool match = build.map.match;
   const Captions& kind = match ? kArena : kLevel;
   GameObject* title = ui::MakePinned(card, "Title", {0.5f, 0}, {0, 52}, {540, 56});
-  Text* heading = ui::MakeLabel(title, Pick(kind) + " " + LevelNumberOf(manager->keyName), 44, ui::kGold, true);
-  auto* translated = title->AddComponent<InternationalText>();
-  translated->_en = std::string(kind.en) + " " + LevelNumberOf(manager->keyName);
-  translated->_ru = std::string(kind.ru) + " " + LevelNumberOf(manager->keyName);
-  translated->_tr = std::string(kind.tr) + " " + LevelNumberOf(manager->keyName);
+  Text* heading = ui::Translate(ui::MakeLabel(title, "", 44, ui::kGold, true), kind, " " + LevelNumberOf(manager->keyName));
   heading->outline = 3;
   const ui::Cells goals = ui::Column({0.5f, 0}, {20, 118}, {440, 48}, 10, {0.5f, 0});
   const std::pair<const char*, Captions> lines[] = {{"ghost/red/down/idle", kGoalGhosts}, {"exit/0", kGoalExit}};

@@ -27,10 +27,7 @@ constexpr Captions kHelpPad{"Gamepad: press a button to join", "Геймпад: 
 ObjectRef HelpPanel(GameObject* canvas, int player, Vector2 anchor, Vector2 at, Vector2 pivot) {
   GameObject* panel = ui::MakePinned(canvas, "Help" + std::to_string(player), anchor, at, {360, 150}, pivot);
   ui::MakePanel(panel, true);
-  GameObject* badge = ui::MakePinned(panel, "Badge", {0, 0}, {14, 14}, {40, 40}, {0, 0});
-  ui::MakeImage(badge, "ui/avatar_tile", screens::kPlayerColors[player - 1], true)->borderScale = 1.5f;
-  ui::MakeLabel(ui::MakeRect(badge, "Number"), std::to_string(player), 24, ui::kInk, true)
-      ->gameObject().GetComponent<RectTransform>()->Stretch();
+  NumberBadge(ui::MakePinned(panel, "Badge", {0, 0}, {14, 14}, {40, 40}, {0, 0}), player);
   const ui::Cells lines = ui::Column({0, 0}, {64, 12}, {282, 40}, 4, {0, 0});
   Text* touch = ui::MakeLabel(ui::MakeCell(panel, "Touch", lines, 0), kHelpTouch, 18);
   GameObject* keysLine = ui::MakeCell(panel, "Keys", lines, 1);

@@ -139,12 +139,7 @@ GameObject* BuildPlayer(LevelBuild& build, const MapObject& o, int index, int pl
     marker->sortingOrder = kPlayerOrder - 1;
   }
 
-  bombs->bombPrefab = build.templates.bomb;
-  bombs->explosionPrefab = build.templates.explosion;
-  bombs->destructiblePrefab = build.templates.destruction;
-  bombs->destructibleTiles = build.blocks;
-  bombs->explosionLayerMask = LayerMask::Of({layers::kWall, layers::kBlock});
-  bombs->fireMas = build.blastSounds;
+  ArmBombs(build, *bombs);
   bombs->inputKey = BombKeyOf(number);
 
   std::string error;  // checked when the map was read
@@ -186,6 +181,15 @@ void BuildPlayers(LevelBuild& build) {
     build.manager->player.emplace_back(
         BuildPlayer(build, *players[i], static_cast<int>(i), static_cast<int>(players.size())));
   }
+}
+
+void ArmBombs(LevelBuild& build, BombController& bombs) {
+  bombs.bombPrefab = build.templates.bomb;
+  bombs.explosionPrefab = build.templates.explosion;
+  bombs.destructiblePrefab = build.templates.destruction;
+  bombs.destructibleTiles = build.blocks;
+  bombs.explosionLayerMask = LayerMask::Of({layers::kWall, layers::kBlock});
+  bombs.fireMas = build.blastSounds;
 }
 
 std::string PlayerKeys(int player) {
