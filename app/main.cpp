@@ -1,4 +1,4 @@
-// gridblast: the game in a window, or headless for scripted runs.
+// gridblast: the game in a window (or a browser page), or headless for scripted runs.
 
 #include <SDL.h>
 
@@ -8,6 +8,9 @@
 
 #include "app/command_line.h"
 #include "app/session.h"
+#ifdef __EMSCRIPTEN__
+#include "app/browser.h"
+#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,6 +24,13 @@ int main(int argc, char** argv) {
     std::fputs(gb::kUsage, stdout);
     return 0;
   }
+#ifdef __EMSCRIPTEN__
+  // In a page the game runs on after main; headless runs (under Node) end here.
+  if (!options->headless) {
+    gb::RunInPage(std::move(*options));
+    return 0;
+  }
+#endif
   int code = 0;
   {
     gb::Session session(*options);

@@ -18,6 +18,9 @@
 #include "platform/ui/widgets.h"
 #include "scenes/build_order.h"
 #include "scenes/project_settings.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/saves.h"
+#endif
 
 namespace gb {
 namespace {
@@ -48,15 +51,25 @@ Json DumpAudio(const Engine& engine) {
 }
 
 // The store in the frame: its writer's log lines reach the debug log once a
-// frame, and a checkpoint is asked for whenever a scene has loaded.
+// frame, and a checkpoint is asked for whenever a scene has loaded. In a
+// browser page the files it changed are then copied to the browser's storage.
 class StoreService : public EngineService {
  public:
-  explicit StoreService(PreferenceStore& store) : store_(store) {}
-  void LateUpdate() override { store_.Poll(); }
+  explicit StoreService(PreferenceStore& store) : store_(store), changes_(store.fileChanges()) {}
+  void LateUpdate() override {
+    store_.Poll();
+#ifdef __EMSCRIPTEN__
+    if (const uint64_t changes = store_.fileChanges(); changes != changes_) {
+      changes_ = changes;
+      web::KeepSaves();
+    }
+#endif
+  }
   void OnSceneLoaded() override { store_.Checkpoint(); }
 
  private:
   PreferenceStore& store_;
+  uint64_t changes_;
 };
 
 }  // namespace

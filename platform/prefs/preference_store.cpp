@@ -120,9 +120,10 @@ int CountFrames(void* self, sqlite3*, const char*, int frames) {
 
 PreferenceStore::PreferenceStore() = default;
 
-PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
+PreferenceStore::PreferenceStore(std::string path, Writer writer) : path_(std::move(path)), writerKind_(writer) {
   Open();
-  if (db_) writer_ = std::thread([this] { Run(); });
+  writing_ = db_ != nullptr;
+  if (writing_ && writerKind_ == Writer::kThread) writer_ = std::thread([this] { Run(); });
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -133,6 +134,12 @@ PreferenceStore::~PreferenceStore() {
     }
     wake_.notify_all();
     writer_.join();
+  } else if (writing_) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      WriteBatch(lock);
+    }
+    Finish();
   }
   Close();
   if (pendingCount_ > 0) {
@@ -180,6 +187,7 @@ PreferenceStore::Waiting::~Waiting() {
 }
 
 void PreferenceStore::Poll() {
+  if (writing_ && writerKind_ == Writer::kFrame) WriteDue();
   const Waiting timed(waits_);
   std::vector<std::string> lines;
   {
@@ -494,7 +502,7 @@ void PreferenceStore::DeleteAll() {
 }
 
 void PreferenceStore::Queue(Op op) {
-  if (!writer_.joinable()) return;  // memory and read-only stores keep nothing
+  if (!writing_) return;  // memory and read-only stores keep nothing
   const Waiting timed(waits_);
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -520,7 +528,7 @@ void PreferenceStore::TraceTo(std::FILE* out) {
 }
 
 void PreferenceStore::Checkpoint() {
-  if (!writer_.joinable()) return;
+  if (!writing_) return;
   const Waiting timed(waits_);
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -534,6 +542,9 @@ void PreferenceStore::WaitForWrites() {
     std::unique_lock<std::mutex> lock(mutex_);
     const uint64_t target = made_;
     settled_.wait(lock, [&] { return tried_ >= target; });
+  } else if (writing_) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (tried_ < made_) WriteBatch(lock);
   }
   Poll();
 }
@@ -553,6 +564,11 @@ size_t PreferenceStore::pendingWrites() const {
   return pendingCount_;
 }
 
+uint64_t PreferenceStore::fileChanges() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return fileChanges_;
+}
+
 // ---- The writer thread -------------------------------------------------------------------------
 
 void PreferenceStore::Run() {
@@ -565,47 +581,69 @@ void PreferenceStore::Run() {
         wake_.wait(lock);
       }
     }
-    std::vector<Op> ops;
-    ops.swap(queue_);
-    const uint64_t upTo = made_;
-    const bool checkpoint = std::exchange(checkpointWanted_, false);
     const bool stop = stopping_;
-    lock.unlock();
-
-    for (Op& op : ops) {
-      if (op.erase) {
-        pending_.clear();
-        pendingErase_ = true;
-        mirror_.clear();
-      } else {
-        pending_[op.key] = op.value;
-        mirror_[op.key] = op.value;
-      }
-    }
-    bool written = true;
-    if (db_ && (!pending_.empty() || pendingErase_)) {
-      std::string reason;
-      const Fault fault = Commit(reason);
-      written = fault == Fault::kNone;
-      if (fault == Fault::kUnreadable) Recover(reason);
-      if (db_ && pending_.empty() && !pendingErase_) written = true;
-    }
-    if (db_ && written && (checkpoint || walFrames_ > kCheckpointFrames)) CheckpointNow(SQLITE_CHECKPOINT_PASSIVE);
-
-    lock.lock();
-    tried_ = upTo;
-    if (written && committed_ != upTo) {
-      committed_ = upTo;
-      if (trace_) {
-        std::fprintf(trace_, "a %llu\n", static_cast<unsigned long long>(committed_));
-        std::fflush(trace_);
-      }
-    }
-    pendingCount_ = pending_.size() + (pendingErase_ ? 1 : 0);
-    settled_.notify_all();
+    WriteBatch(lock);
     if (stop && queue_.empty()) break;
   }
   lock.unlock();
+  Finish();
+}
+
+void PreferenceStore::WriteDue() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const bool retry = pendingCount_ > 0 && std::chrono::steady_clock::now() - lastTry_ >= kRetry;
+  if (queue_.empty() && !checkpointWanted_ && !retry) return;
+  WriteBatch(lock);
+}
+
+void PreferenceStore::WriteBatch(std::unique_lock<std::mutex>& lock) {
+  std::vector<Op> ops;
+  ops.swap(queue_);
+  const uint64_t upTo = made_;
+  const bool checkpoint = std::exchange(checkpointWanted_, false);
+  lock.unlock();
+
+  for (Op& op : ops) {
+    if (op.erase) {
+      pending_.clear();
+      pendingErase_ = true;
+      mirror_.clear();
+    } else {
+      pending_[op.key] = op.value;
+      mirror_[op.key] = op.value;
+    }
+  }
+  bool written = true;
+  bool changed = false;
+  if (db_ && (!pending_.empty() || pendingErase_)) {
+    std::string reason;
+    const Fault fault = Commit(reason);
+    written = fault == Fault::kNone;
+    if (fault == Fault::kUnreadable) Recover(reason);
+    if (db_ && pending_.empty() && !pendingErase_) written = true;
+    changed = written;
+  }
+  if (db_ && written && (checkpoint || walFrames_ > kCheckpointFrames)) {
+    CheckpointNow(SQLITE_CHECKPOINT_PASSIVE);
+    changed = true;
+  }
+
+  lock.lock();
+  lastTry_ = std::chrono::steady_clock::now();
+  tried_ = upTo;
+  if (changed) ++fileChanges_;
+  if (written && committed_ != upTo) {
+    committed_ = upTo;
+    if (trace_) {
+      std::fprintf(trace_, "a %llu\n", static_cast<unsigned long long>(committed_));
+      std::fflush(trace_);
+    }
+  }
+  pendingCount_ = pending_.size() + (pendingErase_ ? 1 : 0);
+  settled_.notify_all();
+}
+
+void PreferenceStore::Finish() {
   // Closing: what the log holds goes into the file, and the log is emptied.
   if (db_ && pending_.empty() && !pendingErase_) CheckpointNow(SQLITE_CHECKPOINT_TRUNCATE);
 }

@@ -25,6 +25,10 @@
 //
 // Log lines of the writer thread are handed to the debug log by Poll(), on
 // the main thread.
+//
+// A page in a browser has one thread, and its files live in memory until the
+// page copies them to the browser's storage: there the writer is the frame
+// (Writer::kFrame), and Poll() commits what was written since the last frame.
 
 #include <chrono>
 #include <condition_variable>
@@ -63,10 +67,18 @@ class PreferenceStore {
   enum class Kind { kMissing, kEmpty, kStore, kForeign };
   static Kind Probe(const std::string& path);
 
+  // Who commits the writes: a thread of the store's own, or Poll() once a frame.
+  enum class Writer { kThread, kFrame };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  static constexpr Writer kDefaultWriter = Writer::kFrame;
+#else
+  static constexpr Writer kDefaultWriter = Writer::kThread;
+#endif
+
   // A store that lives only in memory.
   PreferenceStore();
   // Opens (or creates) the store file at path. Never fails; see opened().
-  explicit PreferenceStore(std::string path);
+  explicit PreferenceStore(std::string path, Writer writer = kDefaultWriter);
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -82,7 +94,8 @@ class PreferenceStore {
   void DeleteAll();
   // Asks the writer for a checkpoint (and for another try of waiting writes).
   void Checkpoint();
-  // Hands the writer's log lines to the debug log (main thread, once a frame).
+  // Hands the writer's log lines to the debug log (main thread, once a frame);
+  // with Writer::kFrame it commits the writes made since the last call first.
   void Poll();
   // Blocks until the writer has tried every write made so far (tests, tools).
   void WaitForWrites();
@@ -105,6 +118,9 @@ class PreferenceStore {
   uint64_t committedWrites() const;
   // Keys (and an erase) the writer holds but could not write yet.
   size_t pendingWrites() const;
+  // Grows whenever the writer has changed the files (a commit, a checkpoint),
+  // so whoever copies them elsewhere knows when to.
+  uint64_t fileChanges() const;
 
   // How long the frame thread has waited on the writer: every call that
   // shares its lock (a write, a checkpoint request, the log poll).
@@ -147,8 +163,12 @@ class PreferenceStore {
   bool MoveAside(const std::string& reason);
   void Close();
 
-  // The writer thread.
+  // The writer: a thread running Run(), or the frame calling WriteDue().
   void Run();
+  void WriteDue();
+  // Takes the queued writes and commits them; called and returns with lock held.
+  void WriteBatch(std::unique_lock<std::mutex>& lock);
+  void Finish();
   void Queue(Op op);
   Fault Commit(std::string& reason);
   void Recover(const std::string& reason);
@@ -162,7 +182,9 @@ class PreferenceStore {
   Opened opened_ = Opened::kMemory;
   std::string movedTo_;
 
-  // Only the writer thread touches these once it runs.
+  Writer writerKind_ = kDefaultWriter;
+  bool writing_ = false;  // a file is open for writing: writes are queued
+  // Only the writer touches these once it runs.
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   std::map<std::string, Value> pending_;  // merged writes not yet committed
@@ -181,6 +203,8 @@ class PreferenceStore {
   uint64_t committed_ = 0;
   uint64_t tried_ = 0;
   size_t pendingCount_ = 0;
+  uint64_t fileChanges_ = 0;
+  std::chrono::steady_clock::time_point lastTry_;
   bool checkpointWanted_ = false;
   bool stopping_ = false;
   std::FILE* trace_ = nullptr;

@@ -1,10 +1,11 @@
 # Runs the binary headless with ARGS (a tool other than the game: with ARGS
-# alone, when PLAIN is set): it must exit non-zero and print EXPECT.
+# alone, when PLAIN is set): it must exit non-zero and print EXPECT. RUNNER,
+# when set, runs the binary (Node, for the browser build).
 if(NOT PLAIN)
   set(ARGS --headless --seconds 1 ${ARGS})
 endif()
 execute_process(
-  COMMAND ${BINARY} ${ARGS}
+  COMMAND ${RUNNER} ${BINARY} ${ARGS}
   RESULT_VARIABLE code
   ERROR_VARIABLE err
   OUTPUT_QUIET)

@@ -76,7 +76,7 @@ class ShopTest : public EngineTest {
   // given entries and the selection P; made in the order given.
   template <class P>
   void Build(const std::string& scene, std::vector<ShopItem> items, bool selectionFirst = false) {
-    LoadScene(scene, [this, items, selectionFirst] {
+    LoadScene(scene, [items, selectionFirst] {
       Engine& e = Engine::Current();
       e.CreateObject("Language")->AddComponent<Language>();
       auto sound = [&e](const char* name) -> GameObject* {

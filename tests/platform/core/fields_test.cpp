@@ -13,6 +13,7 @@
 namespace gb::testing {
 namespace {
 
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
 double ViaToChars(float value) {
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, value);
@@ -32,6 +33,17 @@ TEST(FloatText, TheFallbackReadsBackAsToCharsDoes) {
     ASSERT_EQ(std::strtod(ShortestFloatText(f).c_str(), nullptr), ViaToChars(f)) << f;
   }
 }
+#else
+TEST(FloatText, TheFallbackReadsBackExactly) {
+  // Without float to_chars to compare with, the digits must still give the
+  // float back; the dumps compared with a native build's prove the rest.
+  Random::InitState(5);
+  for (int i = 0; i < 20000; ++i) {
+    const float f = Random::Range(-1000.0f, 1000.0f) * (i % 3 == 0 ? 1e-4f : 1.0f);
+    ASSERT_EQ(std::strtof(ShortestFloatText(f).c_str(), nullptr), f) << f;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace gb::testing

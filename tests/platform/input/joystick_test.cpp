@@ -183,10 +183,14 @@ TEST_F(JoystickTest, AGamepadJoinsAsTheNextFreePlayerWithItsFirstPress) {
   Frames(1);
   EXPECT_EQ(input.joinedPads(), 2);
   EXPECT_EQ(input.waitingPads(), 0);
+#ifndef __EMSCRIPTEN__
+  // (A browser's SDL maps every pad by the browser's standard layout, whose
+  // d-pad buttons are not those of SDL's virtual pad.)
   first.Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   Frames(1);
   EXPECT_EQ(Input::GamepadStick(2), Vector2::left()) << "the first pad drives player 2";
   EXPECT_EQ(two->value(), Vector2::left());
+#endif
 }
 
 }  // namespace

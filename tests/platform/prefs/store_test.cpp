@@ -155,6 +155,9 @@ TEST_F(StoreTest, AnEmptyFileIsAFreshStoreAndNothingIsMoved) {
 }
 
 TEST_F(StoreTest, ABusyFileKeepsWritesInMemoryUntilAWriteSucceeds) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a browser page's file has one connection, and no other can hold it busy";
+#endif
   PreferenceStore store(path);
   store.SetInt("coin", 1);
   store.WaitForWrites();
@@ -229,6 +232,9 @@ TEST_F(StoreTest, ADamagedStoreWithAHotLogIsMovedAsideWithItsLogAndIndexExactlyA
 }
 
 TEST_F(StoreTest, WritesTheDiskRefusedGoOutByThemselvesOnceItTakesThemAgain) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a browser page's file has one connection, and no other can hold it busy";
+#endif
   PreferenceStore store(path);
   store.SetInt("coin", 1);
   store.WaitForWrites();
@@ -261,6 +267,9 @@ TEST_F(StoreTest, WritesTheDiskRefusedGoOutByThemselvesOnceItTakesThemAgain) {
 }
 
 TEST_F(StoreTest, WritesStillRefusedWhenTheGameClosesAreCountedInTheLog) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a browser page's file has one connection, and no other can hold it busy";
+#endif
   sqlite3* other = nullptr;
   {
     PreferenceStore store(path);
@@ -286,6 +295,44 @@ TEST_F(StoreTest, TheLogStaysSmallThroughALongRunOfWrites) {
   }
   store.WaitForWrites();
   EXPECT_LT(std::filesystem::file_size(path + "-wal"), 1u << 20) << "a damaged log can take little with it";
+}
+
+// A page in a browser has one thread: the frame commits, in Poll().
+TEST_F(StoreTest, WithTheFrameAsTheWriterPollCommitsAndRetriesAndClosingWritesTheRest) {
+  using Writer = PreferenceStore::Writer;
+  {
+    PreferenceStore store(path, Writer::kFrame);
+    store.SetInt("coin", 1);
+    store.SetFloat("volume", 0.5f);
+    EXPECT_EQ(store.committedWrites(), 0u) << "nothing is written between frames";
+    const uint64_t changes = store.fileChanges();
+    store.Poll();
+    EXPECT_EQ(store.committedWrites(), 2u);
+    EXPECT_GT(store.fileChanges(), changes) << "whoever copies the files is told";
+
+    store.SetInt("coin", 2);
+#ifndef __EMSCRIPTEN__  // in a page no other connection can hold the file busy
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.Poll();
+    EXPECT_EQ(store.pendingWrites(), 1u);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (store.pendingWrites() > 0 && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      store.Poll();  // later frames try again by themselves
+    }
+#endif
+    store.Poll();
+    EXPECT_EQ(store.pendingWrites(), 0u);
+    store.SetInt("gems", 4);  // made after the last frame: closing writes it
+  }
+  PreferenceStore again(path, Writer::kFrame);
+  EXPECT_EQ(again.GetInt("coin"), 2);
+  EXPECT_EQ(again.GetInt("gems"), 4);
+  EXPECT_EQ(again.GetFloat("volume"), 0.5f);
 }
 
 TEST_F(StoreTest, AFileOfAnotherKindIsToldApartFromAStoreWithoutOpeningIt) {
@@ -317,6 +364,9 @@ bool InAChildWithoutRootsRights(const std::function<bool()>& check) {
 }
 
 TEST_F(StoreTest, AStoreThatMayNotBeWrittenShowsItsValuesAndSaysNothingWillBeSaved) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a browser page has no users and no processes";
+#endif
   for (const bool readOnlyFolder : {false, true}) {
     SCOPED_TRACE(readOnlyFolder ? "a read-only folder" : "a read-only file");
     TempDir here;

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "scenes/level/level_scene.h"
@@ -146,16 +148,21 @@ TEST(LevelMaps, HostileMapsAreRefusedInWords) {
 TEST(LevelMaps, OnlyRegularFilesOfAMapsSizeAreRead) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("folder.tmj"));
+#ifndef __EMSCRIPTEN__
   mkfifo(dir.File("pipe.tmj").c_str(), 0600);
+#endif
   WriteBytes(dir.File("huge.tmj"), std::string((8u << 20) + 1, ' '));
   struct Case {
     std::string path;
     std::string error;
   };
-  for (const Case& test : {Case{dir.File("folder.tmj"), "folder.tmj: is a folder, not a file"},
-                           Case{dir.File("pipe.tmj"), "pipe.tmj: is not a regular file"},
-                           Case{"/dev/zero", "/dev/zero: is not a regular file"},
-                           Case{dir.File("huge.tmj"), "huge.tmj: is larger than 8192 KB"}}) {
+  std::vector<Case> cases = {{dir.File("folder.tmj"), "folder.tmj: is a folder, not a file"},
+                             {dir.File("huge.tmj"), "huge.tmj: is larger than 8192 KB"}};
+#ifndef __EMSCRIPTEN__  // a page's files are all plain files
+  cases.push_back({dir.File("pipe.tmj"), "pipe.tmj: is not a regular file"});
+  cases.push_back({"/dev/zero", "/dev/zero: is not a regular file"});
+#endif
+  for (const Case& test : cases) {
     SCOPED_TRACE(test.path);
     std::string error;
     EXPECT_FALSE(ReadLevelMap(test.path, error));

@@ -1,0 +1,82 @@
+#include "platform/web/saves.h"
+
+#include <emscripten.h>
+
+#include <string>
+#include <utility>
+
+#include "platform/log/log.h"
+
+namespace gb::web {
+namespace {
+
+std::function<void()>& Ready() {
+  static std::function<void()> ready;
+  return ready;
+}
+
+int gKept = 0;
+
+}  // namespace
+
+// SDL's folder for saves is always under /libsdl in a browser.
+EM_JS(void, MountSavesFolder, (), {
+  try {
+    FS.mkdir('/libsdl');
+  } catch (e) {
+  }
+  FS.mount(IDBFS, {}, '/libsdl');
+  FS.syncfs(true, function(err) {
+    Module['_gridblast_saves_loaded'](err ? 1 : 0);
+  });
+});
+
+EM_JS(void, CopySavesFolder, (), {
+  // One copy at a time; a request during a copy makes one more after it.
+  var saves = Module['gridblastSaves'] || (Module['gridblastSaves'] = {busy: false, again: false});
+  if (saves.busy) {
+    saves.again = true;
+    return;
+  }
+  saves.busy = true;
+  FS.syncfs(false, function(err) {
+    saves.busy = false;
+    Module['_gridblast_saves_kept'](err ? 1 : 0);
+    if (saves.again) {
+      saves.again = false;
+      Module['_gridblast_copy_again']();
+    }
+  });
+});
+
+void LoadSaves(std::function<void()> ready) {
+  Ready() = std::move(ready);
+  MountSavesFolder();
+}
+
+void KeepSaves() { CopySavesFolder(); }
+
+int savesKept() { return gKept; }
+
+// What the page's storage calls back (C names the page can reach).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void gridblast_saves_loaded(int failed) {
+  if (failed) Debug::Log("Saves: the browser's storage cannot be read; this run keeps its saves in memory");
+  std::function<void()> ready = std::move(Ready());
+  if (ready) ready();
+}
+
+EMSCRIPTEN_KEEPALIVE void gridblast_saves_kept(int failed) {
+  if (failed) {
+    Debug::Log("Saves: the browser's storage refused a copy of the saves; the next change tries again");
+  } else {
+    ++gKept;
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void gridblast_copy_again() { KeepSaves(); }
+
+}  // extern "C"
+
+}  // namespace gb::web

@@ -1,0 +1,24 @@
+#pragma once
+// The player's saves in a browser tab. The page's files live in memory; the
+// folder SDL gives for saves is kept in the browser's IndexedDB storage: read
+// back before the store opens, and written back whenever the store has
+// changed its files, one copy at a time (a change during a copy asks for one
+// more right after it).
+
+#include <functional>
+
+namespace gb::web {
+
+// Mounts the saves folder, reads what the browser kept, then calls `ready`
+// (later, from the browser's event loop). A browser without the storage
+// (private windows may refuse it) still calls `ready`; that run keeps its
+// saves in memory and the log says so.
+void LoadSaves(std::function<void()> ready);
+
+// Copies the saves folder to the browser's storage soon.
+void KeepSaves();
+
+// How many copies have reached the browser's storage so far (tests).
+int savesKept();
+
+}  // namespace gb::web
