@@ -56,7 +56,10 @@ Json DumpAudio(const Engine& engine) {
 class StoreService : public EngineService {
  public:
   explicit StoreService(PreferenceStore& store) : store_(store), changes_(store.fileChanges()) {}
-  void LateUpdate() override {
+  void LateUpdate() override { Save(); }
+  void OnSceneLoaded() override { store_.Checkpoint(); }
+  // Also when the game goes out of sight, where no frame follows for a while.
+  void Save() {
     store_.Poll();
 #ifdef __EMSCRIPTEN__
     if (const uint64_t changes = store_.fileChanges(); changes != changes_) {
@@ -65,7 +68,6 @@ class StoreService : public EngineService {
     }
 #endif
   }
-  void OnSceneLoaded() override { store_.Checkpoint(); }
 
  private:
   PreferenceStore& store_;
@@ -272,6 +274,7 @@ void Session::HandleWindowEvent(const SDL_Event& event, bool& running) {
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
       store_->Checkpoint();
+      static_cast<StoreService&>(*storeService_).Save();
       paused_ = true;
       break;
     case SDL_APP_DIDENTERFOREGROUND:
@@ -282,6 +285,7 @@ void Session::HandleWindowEvent(const SDL_Event& event, bool& running) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
           store_->Checkpoint();
+          static_cast<StoreService&>(*storeService_).Save();
           paused_ = true;  // game time stands while nobody can see the game
           break;
         case SDL_WINDOWEVENT_RESTORED:
@@ -296,6 +300,7 @@ void Session::HandleWindowEvent(const SDL_Event& event, bool& running) {
     default:
       break;
   }
+  audio_->SetOutOfSight(paused_);  // no sound from a game nobody can see
   renderer_->HandleEvent(event);
   input_->HandleEvent(event);
 }

@@ -56,10 +56,21 @@ AudioSystem::~AudioSystem() {
 AudioSystem* AudioSystem::Current() { return gCurrent; }
 
 void AudioSystem::SetPaused(bool paused) {
-  if (paused == paused_) return;
   paused_ = paused;
+  Hold();
+}
+
+void AudioSystem::SetOutOfSight(bool outOfSight) {
+  outOfSight_ = outOfSight;
+  Hold();
+}
+
+void AudioSystem::Hold() {
+  const bool hold = paused_ || outOfSight_;
+  if (hold == held_) return;
+  held_ = hold;
   if (!open_) return;
-  if (paused) {
+  if (hold) {
     Mix_Pause(-1);
   } else {
     Mix_Resume(-1);

@@ -69,10 +69,18 @@ class AudioSystem : public EngineService {
   // Holds every channel where it is (a full-screen ad) and goes on after.
   void SetPaused(bool paused);
   bool paused() const { return paused_; }
+  // The same hold while nobody can see the game (a hidden tab or window, the
+  // app in the background); the channels go on once neither hold is left.
+  void SetOutOfSight(bool outOfSight);
+  bool held() const { return held_; }
 
  private:
+  void Hold();
+
   bool open_ = false;
   bool paused_ = false;
+  bool outOfSight_ = false;
+  bool held_ = false;
   int channels_ = 0;
   std::vector<int> freeChannels_;
   std::map<std::string, std::unique_ptr<AudioClipData>> clips_;

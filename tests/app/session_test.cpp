@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "app/session.h"
+#include "platform/audio/audio.h"
 #include "platform/core/field_json.h"
 #include "platform/log/log.h"
 #include "tests/support/temp_dir.h"
@@ -125,14 +126,19 @@ TEST(Session, TheStoresOwnLinesReachTheDumpsLog) {
 namespace gb::testing {
 namespace {
 
-TEST(Session, AWindowedRunIsAFrameACallAndEndsAfterItsSeconds) {
-  // SDL's dummy video driver gives a window without a display.
+// A windowed run of the widget scene: SDL's dummy video driver gives a
+// window without a display.
+Options WindowedRun(const TempDir& dir) {
   Debug::SetEcho(false);
-  TempDir dir;
   Options options;
   options.scene = "Interface";
   options.prefs = dir.File("prefs.db");
-  Session session(options);
+  return options;
+}
+
+TEST(Session, AWindowedRunIsAFrameACallAndEndsAfterItsSeconds) {
+  TempDir dir;
+  Session session(WindowedRun(dir));
   ASSERT_TRUE(session.Start()) << session.error();
   long frames = session.engine().clock().frameCount;
   for (int i = 0; i < 3; ++i) {
@@ -147,6 +153,32 @@ TEST(Session, AWindowedRunIsAFrameACallAndEndsAfterItsSeconds) {
   }
   EXPECT_LT(steps, 10000);
   EXPECT_GE(session.runTime(), 0.15);
+}
+
+TEST(Session, AHiddenWindowHoldsTheGameAndItsSound) {
+  TempDir dir;
+  Session session(WindowedRun(dir));
+  ASSERT_TRUE(session.Start()) << session.error();
+  ASSERT_TRUE(session.WindowStep());
+  const auto windowEvent = [&](Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    event.window.windowID = SDL_GetWindowID(session.renderer().window());
+    SDL_PushEvent(&event);
+  };
+  windowEvent(SDL_WINDOWEVENT_HIDDEN);
+  const long frames = session.engine().clock().frameCount;
+  ASSERT_TRUE(session.WindowStep());
+  ASSERT_TRUE(session.WindowStep());
+  EXPECT_EQ(session.engine().clock().frameCount, frames) << "no frame while nobody can see the game";
+  ASSERT_NE(AudioSystem::Current(), nullptr);
+  EXPECT_TRUE(AudioSystem::Current()->held());
+
+  windowEvent(SDL_WINDOWEVENT_SHOWN);
+  ASSERT_TRUE(session.WindowStep());
+  EXPECT_EQ(session.engine().clock().frameCount, frames + 1);
+  EXPECT_FALSE(AudioSystem::Current()->held());
 }
 
 }  // namespace

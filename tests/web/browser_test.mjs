@@ -53,7 +53,7 @@ async function main() {
   const problems = [];
   let lastPage = null;
   try {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true, isMobile: true });
     const page = await context.newPage();
     lastPage = page;
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
@@ -206,6 +206,44 @@ async function main() {
     if (again !== volume) throw new Error(`after the reload the volume is ${again}, not ${volume}`);
     step(`after a reload the volume is still ${again.toFixed(3)}`);
     await picture('6-reloaded');
+
+    // The tab out of sight: the game holds still and its saves are copied at once.
+    const copiesBefore = await copied();
+    const framesBefore = (await dump()).time.frames;
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForTimeout(500);
+    const hidden = await dump();
+    if (hidden.time.frames > framesBefore + 3) throw new Error('a hidden tab kept playing');
+    const hiddenEnd = Date.now() + 5000;
+    while ((await copied()) <= copiesBefore && Date.now() < hiddenEnd) await page.waitForTimeout(50);
+    if ((await copied()) <= copiesBefore) throw new Error('hiding the tab copied no saves');
+    await page.evaluate(() => {
+      delete document.hidden;
+      delete document.visibilityState;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await waitFor('the game to go on', (s) => s.time.frames > hidden.time.frames + 10, 5);
+    step('a hidden tab holds the game still and copies its saves; shown again, it goes on');
+
+    // A phone held upright is asked to turn; turned, the game goes on.
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForTimeout(400);
+    const upright = await page.evaluate(() => !document.getElementById('turn').hidden);
+    if (!upright) throw new Error('an upright phone is not asked to turn');
+    const still = (await dump()).time.frames;
+    await picture('7-turn');
+    await page.waitForTimeout(300);
+    if ((await dump()).time.frames > still + 3) throw new Error('the game played on under the request to turn');
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForTimeout(400);
+    if (!(await page.evaluate(() => document.getElementById('turn').hidden))) throw new Error('the request to turn stays after turning');
+    await waitFor('the game to go on after turning', (s) => s.time.frames > still + 10, 5);
+    await picture('8-turned');
+    step('an upright phone is asked to turn and the game holds until it is turned');
 
     const real = problems;
     if (real.length) throw new Error(`the page reported:\n  ${real.join('\n  ')}`);
