@@ -129,6 +129,12 @@ async function main() {
     }, (await picture('1-menu')).toString('base64'));
     if (colours < 50) throw new Error(`the menu's picture has only ${colours} colours: nothing was drawn`);
     step(`the menu is drawn (${colours} colours)`);
+    // How fast the page plays (a figure to read, not judged: machines differ).
+    const first = (await dump()).time.frames;
+    const clock = Date.now();
+    await page.waitForTimeout(2000);
+    const rate = (((await dump()).time.frames - first) * 1000) / (Date.now() - clock);
+    console.log(`browser: the menu runs at ${rate.toFixed(0)} frames a second`);
 
     // Into the first level by touch, as a player would.
     if (active(state, 'Canvas/Skip')) await tap('Canvas/Skip');
