@@ -16,6 +16,7 @@ std::function<void()>& Ready() {
 }
 
 int gKept = 0;
+bool gRefused = false;  // said once until a copy goes through again
 
 }  // namespace
 
@@ -25,10 +26,16 @@ EM_JS(void, MountSavesFolder, (), {
     FS.mkdir('/libsdl');
   } catch (e) {
   }
-  FS.mount(IDBFS, {}, '/libsdl');
-  FS.syncfs(true, function(err) {
-    Module['_gridblast_saves_loaded'](err ? 1 : 0);
-  });
+  try {
+    FS.mount(IDBFS, {}, '/libsdl');
+    FS.syncfs(true, function(err) {
+      Module['_gridblast_saves_loaded'](err ? 1 : 0);
+    });
+  } catch (e) {
+    setTimeout(function() {
+      Module['_gridblast_saves_loaded'](1);
+    }, 0);
+  }
 });
 
 EM_JS(void, CopySavesFolder, (), {
@@ -69,8 +76,11 @@ EMSCRIPTEN_KEEPALIVE void gridblast_saves_loaded(int failed) {
 
 EMSCRIPTEN_KEEPALIVE void gridblast_saves_kept(int failed) {
   if (failed) {
-    Debug::Log("Saves: the browser's storage refused a copy of the saves; the next change tries again");
+    if (!gRefused) Debug::Log("Saves: the browser's storage refused a copy of the saves; every change tries again");
+    gRefused = true;
   } else {
+    if (gRefused) Debug::Log("Saves: the browser's storage takes the saves again");
+    gRefused = false;
     ++gKept;
   }
 }
