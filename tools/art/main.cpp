@@ -95,6 +95,15 @@ void AddUi(art::AtlasWriter& atlas) {
   for (auto [name, icon] : icons) atlas.Add("ui", std::string("ui/icon/") + name, art::DrawIcon(icon));
 }
 
+// Every pixel as a square of k by k.
+art::Pixels Enlarged(const art::Pixels& small, int k) {
+  art::Pixels big(small.width() * k, small.height() * k);
+  for (int y = 0; y < big.height(); ++y) {
+    for (int x = 0; x < big.width(); ++x) big.Set(x, y, small.Get(x / k, y / k));
+  }
+  return big;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,7 +122,10 @@ int main(int argc, char** argv) {
   tileset.Blit(art::DrawWall(0), 16, 0);
   tileset.Blit(art::DrawBlock(0), 32, 0);
   tileset.Blit(art::DrawFloor(0, true), 48, 0);
-  if (!art::WritePng(tileset, std::string(argv[1]) + "/tileset.png", error) || !atlas.Write(argv[1], error)) {
+  // The browser page's icon: a bomb.
+  const art::Pixels icon = Enlarged(art::DrawBomb(0), 4);
+  if (!art::WritePng(tileset, std::string(argv[1]) + "/tileset.png", error) ||
+      !art::WritePng(icon, std::string(argv[1]) + "/icon.png", error) || !atlas.Write(argv[1], error)) {
     std::fprintf(stderr, "gridblast_art: %s\n", error.c_str());
     return 1;
   }
