@@ -88,9 +88,9 @@ async function main() {
     const tap = async (objectPath) => {
       const at = await locate(objectPath);
       await finger('touchStart', [{ x: at.x, y: at.y }]);
-      await page.waitForTimeout(60);
+      await page.waitForTimeout(120);  // a few frames even on a slow machine
       await finger('touchEnd', []);
-      await page.waitForTimeout(100);
+      await page.waitForTimeout(150);
     };
     const drag = async (from, to, holdMs) => {
       await finger('touchStart', [{ x: from.x, y: from.y }]);
