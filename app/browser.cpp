@@ -19,26 +19,36 @@
 namespace gb {
 namespace {
 
-Session* gSession = nullptr;
+std::unique_ptr<Session> gSession;
 
-void End() {
+// The page's card for a game that cannot start, with what went wrong.
+EM_JS(void, ShowFailure, (const char* problem), {
+  var card = document.getElementById('failed');
+  if (!card) return;
+  var detail = document.createElement('div');
+  detail.style.cssText = 'font-size: 14px; font-weight: normal; max-width: 80vw; opacity: 0.8';
+  detail.textContent = UTF8ToString(problem);
+  card.appendChild(detail);
+  card.hidden = false;
+});
+
+void Step(void*) {
+  if (!gSession || gSession->WindowStep()) return;
   emscripten_cancel_main_loop();
-  if (gSession->failed()) std::fprintf(stderr, "%s\n", gSession->error().c_str());
-  delete gSession;
-  gSession = nullptr;
+  if (gSession->failed()) {
+    std::fprintf(stderr, "%s\n", gSession->error().c_str());
+    ShowFailure(gSession->error().c_str());
+  }
+  gSession.reset();
   SDL_Quit();
 }
 
-void Step(void*) {
-  if (gSession && !gSession->WindowStep()) End();
-}
-
 void Begin(Options options) {
-  gSession = new Session(std::move(options));
+  gSession = std::make_unique<Session>(std::move(options));
   if (!gSession->Start()) {
     std::fprintf(stderr, "%s\n", gSession->error().c_str());
-    delete gSession;
-    gSession = nullptr;
+    ShowFailure(gSession->error().c_str());
+    gSession.reset();
     return;
   }
   // The browser calls once a frame, at the display's rate; nothing here waits.

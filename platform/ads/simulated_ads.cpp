@@ -166,8 +166,14 @@ std::optional<SimulatedAdSettings> SimulatedAdSettings::Load(const std::string& 
     error = problem;
     return std::nullopt;
   }
-  const json document = json::parse(text, nullptr, false);
-  if (document.is_discarded() || !document.is_object()) {
+  json document;
+  try {
+    document = json::parse(text);
+  } catch (const json::parse_error& e) {
+    error = path + ": not valid JSON, at " + PlaceInText(text, e.byte > 0 ? e.byte - 1 : 0);
+    return std::nullopt;
+  }
+  if (!document.is_object()) {
     error = path + ": not a JSON object";
     return std::nullopt;
   }

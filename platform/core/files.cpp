@@ -44,6 +44,19 @@ bool ReadFile(const std::string& path, std::string& contents, std::string& error
   return true;
 }
 
+std::string PlaceInText(const std::string& text, size_t byte) {
+  int line = 1, column = 1;
+  for (size_t i = 0; i < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 namespace {
 
 bool IsDirectoryWithMarker(const std::string& dir) {

@@ -13,6 +13,9 @@ namespace gb {
 // pour out without end.
 bool ReadFile(const std::string& path, std::string& contents, std::string& error, size_t maxBytes = 16u << 20);
 
+// Where a byte of a text file is, as a person looks for it: "line L, column C".
+std::string PlaceInText(const std::string& text, size_t byte);
+
 // The folder that holds the game's assets: $GRIDBLAST_ASSETS when set, else
 // "assets" beside the binary or one folder up, else the build's asset folder.
 const std::string& AssetRoot();

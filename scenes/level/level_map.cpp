@@ -27,19 +27,6 @@ struct MapFault {
 [[noreturn]] void Fault(const std::string& message) { throw MapFault{message}; }
 
 // "line 3, column 14" of a byte of text.
-std::string PlaceOf(const std::string& text, size_t byte) {
-  int line = 1, column = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 // Parses a JSON file. Nesting is bounded before the parser sees the text, so
 // a hostile file cannot exhaust the stack; a fault names the place.
 Json ParseDocument(const std::string& text, const std::string& file) {
@@ -55,7 +42,7 @@ Json ParseDocument(const std::string& text, const std::string& file) {
       inString = true;
     } else if (c == '[' || c == '{') {
       if (++depth > kMaxNesting) {
-        Fault(file + ": nested deeper than " + std::to_string(kMaxNesting) + " levels, at " + PlaceOf(text, i));
+        Fault(file + ": nested deeper than " + std::to_string(kMaxNesting) + " levels, at " + PlaceInText(text, i));
       }
     } else if (c == ']' || c == '}') {
       --depth;
@@ -64,7 +51,7 @@ Json ParseDocument(const std::string& text, const std::string& file) {
   try {
     return Json::parse(text);
   } catch (const Json::parse_error& e) {
-    Fault(file + ": not valid JSON, at " + PlaceOf(text, e.byte > 0 ? e.byte - 1 : 0));
+    Fault(file + ": not valid JSON, at " + PlaceInText(text, e.byte > 0 ? e.byte - 1 : 0));
   }
 }
 

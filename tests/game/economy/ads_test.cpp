@@ -288,7 +288,7 @@ TEST(AdSettings, TheFileAndTheOverridesNameTheirFaults) {
       {R"({"reward_amount": 1.5})", ": reward_amount: expected a whole number"},
       {R"({"headline": {"ru": "x"}})", ": headline: expected texts by language code, with \"en\""},
       {R"([1, 2])", ": not a JSON object"},
-      {R"({"fill": )", ": not a JSON object"},
+      {"{\n  \"fill\": ", ": not valid JSON, at line 2, column 11"},
   };
   for (const FileCase& c : files) {
     SCOPED_TRACE(c.text);
