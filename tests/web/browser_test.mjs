@@ -53,7 +53,7 @@ async function main() {
   const problems = [];
   let lastPage = null;
   try {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true, isMobile: true });
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
     const page = await context.newPage();
     lastPage = page;
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
