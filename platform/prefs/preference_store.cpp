@@ -569,7 +569,7 @@ uint64_t PreferenceStore::fileChanges() const {
   return fileChanges_;
 }
 
-// ---- The writer thread -------------------------------------------------------------------------
+// ---- The writer (its thread, or the frame) -----------------------------------------------------
 
 void PreferenceStore::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
