@@ -60,6 +60,11 @@ class StoreService : public EngineService {
   void OnSceneLoaded() override { store_.Checkpoint(); }
   // Also when the game goes out of sight, where no frame follows for a while.
   void Save() {
+#ifdef __EMSCRIPTEN__
+    // The files hold still while the browser copies them; the writes wait
+    // in the store, and the end of the copy calls again.
+    if (web::Copying()) return;
+#endif
     store_.Poll();
 #ifdef __EMSCRIPTEN__
     if (const uint64_t changes = store_.fileChanges(); changes != changes_) {
@@ -120,7 +125,11 @@ Session::Session(Options options) : options_(std::move(options)) {
   } else {
     ads_ = std::make_unique<ads::SimulatedAdService>(std::move(*adSettings));
   }
-  storeService_ = std::make_unique<StoreService>(*store_);
+  auto storeService = std::make_unique<StoreService>(*store_);
+#ifdef __EMSCRIPTEN__
+  web::WhenCopied([service = storeService.get()] { service->Save(); });
+#endif
+  storeService_ = std::move(storeService);
   engine_->SetService(ServiceSlot::kStore, storeService_.get());
   Locale::SetOverride(options_.lang);
   // Headless runs repeat exactly; a played game draws new numbers each time.
@@ -134,6 +143,9 @@ Session::~Session() {
   if (renderer_ && renderer_->window()) SDL_HideWindow(renderer_->window());
   // The scene ends first, while the services its objects talk to still exist.
   engine_.reset();
+#ifdef __EMSCRIPTEN__
+  web::WhenCopied(nullptr);
+#endif
   storeService_.reset();
   ads_.reset();
   audio_.reset();

@@ -15,6 +15,11 @@ std::function<void()>& Ready() {
   return ready;
 }
 
+std::function<void()>& Copied() {
+  static std::function<void()> copied;
+  return copied;
+}
+
 int gKept = 0;
 bool gRefused = false;  // said once until a copy goes through again
 
@@ -38,6 +43,11 @@ EM_JS(void, MountSavesFolder, (), {
   }
 });
 
+EM_JS(int, CopyOnItsWay, (), {
+  var saves = Module['gridblastSaves'];
+  return saves && saves.busy ? 1 : 0;
+});
+
 EM_JS(void, CopySavesFolder, (), {
   // One copy at a time; a request during a copy makes one more after it.
   var saves = Module['gridblastSaves'] || (Module['gridblastSaves'] = {busy: false, again: false});
@@ -47,12 +57,11 @@ EM_JS(void, CopySavesFolder, (), {
   }
   saves.busy = true;
   FS.syncfs(false, function(err) {
+    var again = saves.again;
     saves.busy = false;
+    saves.again = false;
     Module['_gridblast_saves_kept'](err ? 1 : 0);
-    if (saves.again) {
-      saves.again = false;
-      Module['_gridblast_copy_again']();
-    }
+    if (again && !saves.busy) Module['_gridblast_copy_again']();
   });
 });
 
@@ -62,6 +71,10 @@ void LoadSaves(std::function<void()> ready) {
 }
 
 void KeepSaves() { CopySavesFolder(); }
+
+bool Copying() { return CopyOnItsWay() != 0; }
+
+void WhenCopied(std::function<void()> next) { Copied() = std::move(next); }
 
 int savesKept() { return gKept; }
 
@@ -83,6 +96,7 @@ EMSCRIPTEN_KEEPALIVE void gridblast_saves_kept(int failed) {
     gRefused = false;
     ++gKept;
   }
+  if (Copied()) Copied()();
 }
 
 EMSCRIPTEN_KEEPALIVE void gridblast_copy_again() { KeepSaves(); }

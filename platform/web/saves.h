@@ -2,8 +2,9 @@
 // The player's saves in a browser tab. The page's files live in memory; the
 // folder SDL gives for saves is kept in the browser's IndexedDB storage: read
 // back before the store opens, and written back whenever the store has
-// changed its files, one copy at a time (a change during a copy asks for one
-// more right after it).
+// changed its files, one copy at a time. The browser takes a copy of every
+// file at once, and the files must not change while a copy is on its way
+// (the store and its log would not fit together): the writer waits for it.
 
 #include <functional>
 
@@ -17,6 +18,10 @@ void LoadSaves(std::function<void()> ready);
 
 // Copies the saves folder to the browser's storage soon.
 void KeepSaves();
+// True while a copy is on its way.
+bool Copying();
+// Called whenever a copy has ended (reached the storage or been refused).
+void WhenCopied(std::function<void()> next);
 
 // How many copies have reached the browser's storage so far (tests).
 int savesKept();
