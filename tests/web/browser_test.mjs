@@ -194,11 +194,19 @@ async function main() {
     await page.waitForTimeout(400);
     const slider = await locate('Canvas/Settings/Card/Volume');
     const was = (await dump()).prefs.volume;
-    await drag({ x: slider.x, y: slider.y }, { x: slider.left + slider.w * 0.2, y: slider.y }, 200);
+    // A long drag back and forth writes every frame while copies of the saves are on their way.
+    await finger('touchStart', [{ x: slider.x, y: slider.y }]);
+    for (let i = 0; i <= 60; ++i) {
+      await page.waitForTimeout(16);
+      const t = i === 60 ? 0.2 : 0.5 + 0.45 * Math.sin(i / 4);
+      await finger('touchMove', [{ x: slider.left + slider.w * t, y: slider.y }]);
+    }
+    await page.waitForTimeout(200);
+    await finger('touchEnd', []);
     state = await waitFor('the volume to change', (s) => s.prefs.volume && Math.abs(s.prefs.volume.float - 0.2) < 0.08, 5);
     const volume = state.prefs.volume.float;
     await picture('5-settings');
-    step(`the slider set the volume from ${was ? was.float : 'its default'} to ${volume.toFixed(3)}`);
+    step(`a drag back and forth on the slider left the volume at ${volume.toFixed(3)} (it was ${was ? was.float : 'its default'})`);
 
     // The saves reach the browser's storage, and a reload finds them there.
     const kept = await page.evaluate(() => Module._gridblast_saves_copied());
@@ -210,6 +218,8 @@ async function main() {
     state = await waitFor('the menu after the reload', (s) => s.scene.name === 'Menu' && s.time.frames > 10, 60);
     const again = state.prefs.volume ? state.prefs.volume.float : undefined;
     if (again !== volume) throw new Error(`after the reload the volume is ${again}, not ${volume}`);
+    const complaints = state.log.filter((line) => /^(Preferences|Saves):/.test(line));
+    if (complaints.length) throw new Error(`the store complained after the reload:\n  ${complaints.join('\n  ')}`);
     step(`after a reload the volume is still ${again.toFixed(3)}`);
     await picture('6-reloaded');
 
