@@ -60,7 +60,7 @@ EM_JS(void, CopySavesFolder, (), {
     var again = saves.again;
     saves.busy = false;
     saves.again = false;
-    Module['_gridblast_saves_kept'](err ? 1 : 0);
+    Module['_gridblast_saves_copy_ended'](err ? 1 : 0);
     if (again && !saves.busy) Module['_gridblast_copy_again']();
   });
 });
@@ -87,7 +87,7 @@ EMSCRIPTEN_KEEPALIVE void gridblast_saves_loaded(int failed) {
   if (ready) ready();
 }
 
-EMSCRIPTEN_KEEPALIVE void gridblast_saves_kept(int failed) {
+EMSCRIPTEN_KEEPALIVE void gridblast_saves_copy_ended(int failed) {
   if (failed) {
     if (!gRefused) Debug::Log("Saves: the browser's storage refused a copy of the saves; every change tries again");
     gRefused = true;

@@ -10,9 +10,7 @@
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { serve } from '../../app/web/serve.mjs';
 
 const [folder, pictures] = process.argv.slice(2);
@@ -43,7 +41,6 @@ function step(name) {
 async function main() {
   const server = await serve(folder, 0);
   const address = `http://127.0.0.1:${server.address().port}/?lang=en`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gridblast-chromium-'));
   const browser = await chromium.launch({
     executablePath: findChromium(),
     headless: true,
@@ -209,10 +206,14 @@ async function main() {
     step(`a drag back and forth on the slider left the volume at ${volume.toFixed(3)} (it was ${was ? was.float : 'its default'})`);
 
     // The saves reach the browser's storage, and a reload finds them there.
-    const kept = await page.evaluate(() => Module._gridblast_saves_copied());
     const copied = async () => page.evaluate(() => Module._gridblast_saves_copied());
-    const end = Date.now() + 10000;
-    while ((await copied()) <= kept && Date.now() < end) await page.waitForTimeout(100);
+    // Waits for a copy of the saves after the given count to reach the storage.
+    const copyAfter = async (count, seconds) => {
+      const end = Date.now() + seconds * 1000;
+      while ((await copied()) <= count && Date.now() < end) await page.waitForTimeout(50);
+      return (await copied()) > count;
+    };
+    await copyAfter(await copied(), 10);
     await page.waitForTimeout(300);
     await page.reload();
     state = await waitFor('the menu after the reload', (s) => s.scene.name === 'Menu' && s.time.frames > 10, 60);
@@ -234,9 +235,7 @@ async function main() {
     await page.waitForTimeout(500);
     const hidden = await dump();
     if (hidden.time.frames > framesBefore + 3) throw new Error('a hidden tab kept playing');
-    const hiddenEnd = Date.now() + 5000;
-    while ((await copied()) <= copiesBefore && Date.now() < hiddenEnd) await page.waitForTimeout(50);
-    if ((await copied()) <= copiesBefore) throw new Error('hiding the tab copied no saves');
+    if (!(await copyAfter(copiesBefore, 5))) throw new Error('hiding the tab copied no saves');
     await page.evaluate(() => {
       delete document.hidden;
       delete document.visibilityState;
@@ -269,7 +268,6 @@ async function main() {
   } finally {
     await browser.close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
   console.log(`browser test: ${steps.length} steps passed`);
 }
@@ -278,5 +276,3 @@ main().catch((error) => {
   console.error(`browser test failed after ${steps.length} steps: ${error.message}`);
   process.exit(1);
 });
-
-export const here = fileURLToPath(import.meta.url);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,46 @@ class StoreTest : public ::testing::Test {
   TempDir dir;
   std::string path = dir.File("prefs.db");
 };
+
+// Another connection that holds the store's file busy, with a write
+// transaction, until it lets go.
+class BusyFile {
+ public:
+  explicit BusyFile(const std::string& path) {
+    holding_ = sqlite3_open(path.c_str(), &db_) == SQLITE_OK &&
+               sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~BusyFile() { Release(); }
+  BusyFile(const BusyFile&) = delete;
+  BusyFile& operator=(const BusyFile&) = delete;
+  bool holding() const { return holding_; }
+  // True when the transaction was let go of cleanly.
+  bool Release() {
+    if (!db_) return false;
+    const bool rolledBack = sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return rolledBack;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool holding_ = false;
+};
+
+#ifdef __EMSCRIPTEN__
+constexpr const char* kOneConnection = "a browser page's file has one connection, and no other can hold it busy";
+#endif
+
+// Up to 10 s for the store to get its refused writes out by itself, with a
+// frame's Poll() every 20 ms (for the frame as the writer).
+void AwaitRetry(PreferenceStore& store) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (store.pendingWrites() > 0 && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    store.Poll();
+  }
+}
 
 TEST_F(StoreTest, KeepsEveryKeyWithItsTypeAcrossARestart) {
   {
@@ -156,15 +197,14 @@ TEST_F(StoreTest, AnEmptyFileIsAFreshStoreAndNothingIsMoved) {
 
 TEST_F(StoreTest, ABusyFileKeepsWritesInMemoryUntilAWriteSucceeds) {
 #ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "a browser page's file has one connection, and no other can hold it busy";
+  GTEST_SKIP() << kOneConnection;
 #endif
   PreferenceStore store(path);
   store.SetInt("coin", 1);
   store.WaitForWrites();
 
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  BusyFile other(path);
+  ASSERT_TRUE(other.holding());
   store.SetInt("coin", 2);
   store.SetFloat("volume", 0.75f);
   store.DeleteAll();
@@ -176,8 +216,7 @@ TEST_F(StoreTest, ABusyFileKeepsWritesInMemoryUntilAWriteSucceeds) {
   EXPECT_NE(Debug::lines()[0].find("cannot write to " + path), std::string::npos) << Debug::lines()[0];
   EXPECT_TRUE(store.movedTo().empty()) << "a transient fault moves nothing";
 
-  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(other);
+  ASSERT_TRUE(other.Release());
   store.SetInt("gems", 4);
   store.WaitForWrites();
   EXPECT_EQ(store.pendingWrites(), 0u);
@@ -233,24 +272,19 @@ TEST_F(StoreTest, ADamagedStoreWithAHotLogIsMovedAsideWithItsLogAndIndexExactlyA
 
 TEST_F(StoreTest, WritesTheDiskRefusedGoOutByThemselvesOnceItTakesThemAgain) {
 #ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "a browser page's file has one connection, and no other can hold it busy";
+  GTEST_SKIP() << kOneConnection;
 #endif
   PreferenceStore store(path);
   store.SetInt("coin", 1);
   store.WaitForWrites();
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  BusyFile other(path);
+  ASSERT_TRUE(other.holding());
   store.SetFloat("volume", 0.25f);  // set while the disk refuses, and never again
   store.WaitForWrites();
   EXPECT_EQ(store.pendingWrites(), 1u);
-  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(other);
+  ASSERT_TRUE(other.Release());
   // No further write: the writer tries again on its own.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (store.pendingWrites() > 0 && std::chrono::steady_clock::now() < giveUp) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  AwaitRetry(store);
   EXPECT_EQ(store.pendingWrites(), 0u);
   EXPECT_EQ(store.committedWrites(), store.writesMade());
   sqlite3* reader = nullptr;  // the file holds it now, while the game still runs
@@ -268,20 +302,19 @@ TEST_F(StoreTest, WritesTheDiskRefusedGoOutByThemselvesOnceItTakesThemAgain) {
 
 TEST_F(StoreTest, WritesStillRefusedWhenTheGameClosesAreCountedInTheLog) {
 #ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "a browser page's file has one connection, and no other can hold it busy";
+  GTEST_SKIP() << kOneConnection;
 #endif
-  sqlite3* other = nullptr;
+  std::optional<BusyFile> other;  // still held when the store closes
   {
     PreferenceStore store(path);
     store.WaitForWrites();
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    other.emplace(path);
+    ASSERT_TRUE(other->holding());
     store.SetInt("coin", 5);
     store.SetInt("Season1.1.1", 3);
     Debug::ClearLines();
   }
-  sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
+  other.reset();
   bool counted = false;
   for (const std::string& line : Debug::lines()) counted |= line.find("2 change(s) could not be written") != std::string::npos;
   EXPECT_TRUE(counted);
@@ -312,18 +345,12 @@ TEST_F(StoreTest, WithTheFrameAsTheWriterPollCommitsAndRetriesAndClosingWritesTh
 
     store.SetInt("coin", 2);
 #ifndef __EMSCRIPTEN__  // in a page no other connection can hold the file busy
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    BusyFile other(path);
+    ASSERT_TRUE(other.holding());
     store.Poll();
     EXPECT_EQ(store.pendingWrites(), 1u);
-    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (store.pendingWrites() > 0 && std::chrono::steady_clock::now() < giveUp) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      store.Poll();  // later frames try again by themselves
-    }
+    ASSERT_TRUE(other.Release());
+    AwaitRetry(store);  // later frames try again by themselves
 #endif
     store.Poll();
     EXPECT_EQ(store.pendingWrites(), 0u);
