@@ -15,8 +15,14 @@ void TimerQueue::CancelFor(SlotId owner) {
 }
 
 void TimerQueue::FireDue(double now) {
-  while (!timers_.empty() && timers_.begin()->first.first <= now) {
-    auto node = timers_.extract(timers_.begin());
+  const uint64_t waitingBefore = nextOrder_;  // timers made from here on wait for the next call
+  auto it = timers_.begin();
+  while (it != timers_.end() && it->first.first <= now) {
+    if (it->first.second >= waitingBefore) {
+      ++it;
+      continue;
+    }
+    auto node = timers_.extract(it++);
     Timer& timer = node.mapped();
     if (!detail::ResolveComponent(timer.owner)) continue;  // its component is gone
     if (timer.period > 0.0) {
@@ -28,6 +34,9 @@ void TimerQueue::FireDue(double now) {
     } else {
       timer.action();
     }
+    // A callback may have added or cancelled timers anywhere: go on from the
+    // earliest one still waiting.
+    it = timers_.begin();
   }
 }
 

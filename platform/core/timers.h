@@ -18,8 +18,11 @@ class TimerQueue {
  public:
   void Add(SlotId owner, std::function<void()> action, double deadline, double period);
   void CancelFor(SlotId owner);
-  // Fires, in deadline order, every timer due at or before now. Timers added by
-  // a callback for a time already reached fire in the same call.
+  // Fires, in deadline order, every timer that was waiting when the call began
+  // and is due at or before now. A timer added or re-armed during the call
+  // waits for the next one, even when it is already due: two timers that
+  // start each other with no delay take turns once a frame instead of
+  // spinning inside one.
   void FireDue(double now);
   size_t size() const { return timers_.size(); }
 

@@ -73,6 +73,11 @@ bool ReadGhostSpec(const MapObject& o, int index, GhostSpec& spec, const std::st
       }
     }
   }
+  if (spec.scatterDuration <= 0.0f && spec.chaseDuration <= 0.0f) {
+    // Each behaviour would hand over to the other at once, every frame.
+    error = where + ": scatterDuration and chaseDuration are both 0; give one of them some seconds";
+    return false;
+  }
   return true;
 }
 

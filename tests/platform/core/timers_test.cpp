@@ -67,6 +67,33 @@ TEST_F(TimersTest, RepeatingTimerCarriesItsOvershoot) {
   EXPECT_EQ(counter->calls, 4);
 }
 
+// Two behaviours of 0 s that switch each other on: each switch waits for the
+// next frame, so a frame ends instead of spinning for ever.
+class PingPong : public Component {
+  GB_COMPONENT(PingPong)
+  int switches = 0;
+  void Switch() {
+    ++switches;
+    Invoke(&PingPong::Switch, 0.0f);
+  }
+};
+
+TEST_F(TimersTest, ATimerThatComesDueWhileTimersRunWaitsForTheNextFrame) {
+  auto* pingPong = counter->gameObject().AddComponent<PingPong>();
+  pingPong->Invoke(&PingPong::Switch, 0.0f);
+  Frames(5);
+  EXPECT_EQ(pingPong->switches, 5);
+
+  // A timer made during the pass waits even when older ones are still due
+  // later in the same pass; those older ones still fire now.
+  counter->Invoke([this] { counter->Invoke(&Counter::Count, 0.0f); }, 0.01f);
+  counter->Invoke(&Counter::Count, 0.015f);
+  Frames(1);
+  EXPECT_EQ(counter->calls, 1) << "the older timer fires in this frame, the new one waits";
+  Frames(1);
+  EXPECT_EQ(counter->calls, 2);
+}
+
 TEST_F(TimersTest, ResumeWhenTheTimeScaleReturns) {
   counter->Invoke(&Counter::Count, 0.5f);
   Time::SetTimeScale(0.0f);

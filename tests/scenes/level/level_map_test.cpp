@@ -136,6 +136,11 @@ TEST(LevelMaps, HostileMapsAreRefusedInWords) {
       {"tile data of the wrong kind", Replace(good, "\"data\":[2,2,2,2,2,2,0,0,0,2,2,2,2,2,2]", "\"data\":[2,2,2,2,2,2,0,0,0,2,2,2,2,2,\"x\"]"),
        "layer \"walls\": a tile must be a whole number from 0 to 4294967295, not a string \"x\""},
       {"not JSON at all", "\x7f" "ELF\x02\x01\x01", "not valid JSON, at line 1, column 1"},
+      {"ghosts that would switch behaviours every frame",
+       TinyMapJson({"#######", "#1..G.#", "#######"}, {}, "[]",
+                   "{\"name\":\"scatterDuration\",\"type\":\"float\",\"value\":0},"
+                   "{\"name\":\"chaseDuration\",\"type\":\"float\",\"value\":0}"),
+       "(ghost): scatterDuration and chaseDuration are both 0; give one of them some seconds"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
