@@ -57,15 +57,20 @@ void BuildSettings(GameObject* canvas, PanelActionsSale* side) {
   ui::MakeLabel(ui::MakePinned(card, "Caption", {0.5f, 0}, {0, 118}, {460, 36}), kVolume, 26, ui::kInk, true);
   GameObject* sliderObject = ui::MakePinned(card, "Volume", {0.5f, 0}, {-40, 170}, {300, 26});
   Slider* slider = ui::MakeSlider(sliderObject);
-  sliderObject->AddComponent<SliderMusic>()->slider = slider;
-  Text* percent = ui::MakeLabel(ui::MakePinned(card, "Percent", {0.5f, 0}, {170, 170}, {96, 40}), "", 26);
+  // The slider's value starts at 0, so a saved 0 tells no listener.
+  Text* percent = ui::MakeLabel(ui::MakePinned(card, "Percent", {0.5f, 0}, {170, 170}, {96, 40}), "0%", 26);
 
-  // The menu's theme plays here; the slider sets it and saves the volume.
+  // The menu's theme plays here; the slider sets it and saves the volume. The
+  // remembered position lives beside it, outside the card, so it wakes with
+  // the menu and sets the theme and the saved volume before the first frame
+  // whether or not the settings are ever opened.
   GameObject* theme = Engine::Current().CreateObject("MainTheme");
   AudioSource* music = theme->AddComponent<AudioSource>();
   music->clip = AudioClip::Named("music_theme");
   music->loop = true;
   music->playOnAwake = true;
+  music->SetVolume(0.0f);  // silent until the saved volume is applied
+  theme->AddComponent<SliderMusic>()->slider = slider;
   const Ref<VolumeValue> saver(theme->AddComponent<VolumeValue>());
   slider->AddListener([saver, percent](float v) {
     if (VolumeValue* s = saver.get()) s->SetVolume(v);

@@ -10,6 +10,7 @@
 
 #include "app/session.h"
 #include "game/foundation/pref_keys.h"
+#include "game/foundation/sound_players.h"
 #include "game/level/game_manager.h"
 #include "game/level/menu_exit.h"
 #include "game/level/menu_script.h"
@@ -257,6 +258,54 @@ TEST(PlayerWay, FromTheMenuIntoTheFirstLevelAndBackWithItWon) {
   const GameObject* next = session.engine().FindByPath("Canvas/Season1/Season1.1.2");
   ASSERT_NE(next, nullptr);
   EXPECT_TRUE(next->GetComponent<Button>()->interactable());
+}
+
+}  // namespace
+}  // namespace gb::testing
+
+namespace gb::testing {
+namespace {
+
+// The volume as the shipped menu keeps it: its slider sits on the settings
+// card, hidden until the player opens it, and still the menu's first frame
+// applies and saves the volume the slider shows.
+TEST(Volume, TheShippedMenuSavesItsVolumeUnopenedAndTheLevelsPlayAtIt) {
+  TempDir dir;
+  const std::string store = dir.File("prefs.db");
+  {
+    Game menu(scenes::kMenu, store);
+    menu.RunFor(0.1);
+    EXPECT_FLOAT_EQ(menu.session().prefs().GetFloat(prefs::kVolume), 0.5f) << "a fresh install saves 0.5";
+    EXPECT_FLOAT_EQ(menu.Get<AudioSource>("MainTheme")->volume(), 0.5f);
+    // On into a level by the menu's own road.
+    menu.RunFor(3.4);
+    menu.Tap("Canvas/Roads/Story");
+    menu.RunFor(0.1);
+    menu.Tap("Canvas/Roads/StoryChoices/Continue");
+    menu.RunFor(0.7);
+    ASSERT_EQ(menu.Scene(), prefs::AllLevelKeys()[0]);
+    menu.RunFor(0.1);
+    HistoryFonSound* music = HistoryFonSound::Instance.get();
+    ASSERT_NE(music, nullptr);
+    EXPECT_FLOAT_EQ(music->GetComponent<AudioSource>()->volume(), 0.0f) << "silent behind the start panel";
+    GameManager::instance->ClosePanelStart();
+    menu.RunFor(0.1);
+    EXPECT_FLOAT_EQ(music->GetComponent<AudioSource>()->volume(), 0.25f) << "the level's music at half the volume";
+    EXPECT_TRUE(music->GetComponent<AudioSource>()->isPlaying());
+    EXPECT_FLOAT_EQ(SoundBylk::Instance->GetComponent<AudioSource>()->volume(), 0.3f);
+    EXPECT_FLOAT_EQ(SounFinal::Instance->GetComponent<AudioSource>()->volume(), 0.5f);
+  }
+  {
+    Game write(scenes::kDeveloper, store);
+    write.session().prefs().SetFloat(prefs::kVolume, 0.0f);
+  }
+  Game menu(scenes::kMenu, store);
+  for (int frame = 0; frame < 5; ++frame) {
+    EXPECT_EQ(menu.Get<AudioSource>("MainTheme")->volume(), 0.0f) << "frame " << frame;
+    menu.session().Frame(Session::kHeadlessFrameSeconds);
+  }
+  EXPECT_EQ(menu.session().prefs().GetFloat(prefs::kVolume), 0.0f);
+  EXPECT_EQ(menu.Get<Text>("Canvas/Settings/Card/Percent")->text(), "0%");
 }
 
 }  // namespace
