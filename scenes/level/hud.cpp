@@ -4,6 +4,7 @@
 
 #include "game/economy/ad_scripts.h"
 #include "game/foundation/language.h"
+#include "game/foundation/pref_keys.h"
 #include "game/foundation/sound_players.h"
 #include "game/level/game.h"
 #include "game/level/game_manager.h"
@@ -32,6 +33,10 @@ constexpr Captions kRetry{"RETRY", "ЕЩЁ РАЗ", "TEKRAR"};
 constexpr Captions kLevels{"LEVELS", "УРОВНИ", "SEVİYELER"};
 constexpr Captions kReward{"Reward", "Награда", "Ödül"};
 constexpr Captions kPenalty{"Penalty", "Штраф", "Ceza"};
+constexpr Captions kStoryDone{"THE STORY IS WON!", "СЮЖЕТ ПРОЙДЕН!", "HİKÂYE TAMAMLANDI!"};
+constexpr Captions kStoryDoneText{"All 66 levels hold their stars. The arenas wait for you and your friends.",
+                                  "Все 66 уровней со звёздами. Арены ждут тебя и твоих друзей.",
+                                  "66 seviyenin hepsi yıldızlı. Arenalar seni ve arkadaşlarını bekliyor."};
 // A match's texts.
 constexpr Captions kArena{"ARENA", "АРЕНА", "ARENA"};
 constexpr Captions kGoalLast{"Be the last one standing", "Останься последним", "Ayakta kalan son ol"};
@@ -211,6 +216,29 @@ void BuildMatchWin(LevelBuild& build, GameObject* card, std::vector<Ref<Text>>& 
   });
 }
 
+// The card after the last level's win: the story's close, and the way on to
+// the level selection.
+ObjectRef BuildStoryEnd(LevelBuild& build, const Ref<MenuScript>& go) {
+  GameObject* card = ui::MakeModal(build.canvas, "PanelStoryEnd", {640, 430});
+  Text* title = ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 56}, {580, 60}), kStoryDone, 44, ui::kGold, true);
+  title->outline = 3;
+  const ui::Cells stars = ui::Row({0.5f, 0}, {-110, 150}, {96, 96}, 14, {0.5f, 0.5f});
+  for (int i = 0; i < 3; ++i) {
+    GameObject* star = ui::MakeCell(card, "Star" + std::to_string(i + 1), stars, i);
+    ui::MakeImage(star, "ui/star_on")->raycastTarget = false;
+  }
+  Text* text = ui::MakeLabel(ui::MakePinned(card, "Text", {0.5f, 0}, {0, 252}, {560, 76}), kStoryDoneText, 24);
+  text->wrap = true;
+  GameObject* levels = ui::MakePinned(card, "Levels", {0.5f, 1}, {0, -56}, {280, 64});
+  ui::MakeButton(levels, kLevels, "ui/button_green");
+  OnClick(levels, [go] {
+    if (MenuScript* m = go.get()) m->LevelName(scenes::kLevelSelection);
+  });
+  PopIn(card, "Show")->SetTrigger("Show");
+  card->parent()->SetActive(false);
+  return card->parent();
+}
+
 void BuildWinPanel(LevelBuild& build, MenuScript* menu, std::vector<Ref<Text>>& coinLabels) {
   GameManager* manager = build.manager;
   GameObject* card = ui::MakeModal(build.canvas, "PanelWin", {600, 430});
@@ -236,9 +264,18 @@ void BuildWinPanel(LevelBuild& build, MenuScript* menu, std::vector<Ref<Text>>& 
   auto [next, levels] = CardButtons(card, "Win1", kNext, "ui/button_green", "Win2", kLevels, "ui/button");
   manager->win1 = next;
   manager->win2 = levels;
-  OnClick(next, [go] {
-    if (MenuScript* m = go.get()) m->NextLevel();
-  });
+  if (manager->keyName == prefs::AllLevelKeys().back()) {
+    // The story ends here: what follows in the build order is not a level.
+    const ObjectRef end = BuildStoryEnd(build, go);
+    OnClick(next, [end] {
+      Play<VguhSound>();
+      SetShown(end, true);
+    });
+  } else {
+    OnClick(next, [go] {
+      if (MenuScript* m = go.get()) m->NextLevel();
+    });
+  }
   OnClick(levels, [go] {
     if (MenuScript* m = go.get()) m->LevelName(scenes::kLevelSelection);
   });

@@ -2,6 +2,7 @@
 // A headless run of the whole game from a scene of the build order, on a
 // store of its own (or the one given), with taps as a finger makes them.
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,13 @@ class GameRun {
     return b && b->interactable();
   }
   TempDir& dir() { return dir_; }
+  // With GRIDBLAST_TEST_PICTURES set to a folder, the screen as it is now, as
+  // name.png there (for a person to look at; no test reads it).
+  void Picture(const std::string& name) {
+    if (const char* folder = std::getenv("GRIDBLAST_TEST_PICTURES")) {
+      EXPECT_TRUE(session_->SaveScreenshot(std::string(folder) + "/" + name + ".png")) << name;
+    }
+  }
 
  private:
   TempDir dir_;

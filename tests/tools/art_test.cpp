@@ -94,6 +94,21 @@ TEST(Art, PowerUpsAreRounderAndSmallerThanACellAndMove) {
   }
 }
 
+// A card hides what lies under it: inside its outline a panel is opaque (the
+// dimmer behind a card is a layer of its own).
+TEST(Art, PanelsAreOpaqueInsideTheirOutline) {
+  for (const char* name : {"ui/panel", "ui/panel_dark"}) {
+    SCOPED_TRACE(name);
+    const Sprite sprite(SpriteLibrary::Find(name));
+    ASSERT_TRUE(sprite);
+    const std::vector<uint8_t> rgba = PixelsOf(sprite);
+    const int w = sprite.def()->w, h = sprite.def()->h;
+    for (int y = 1; y < h - 1; ++y) {
+      for (int x = 1; x < w - 1; ++x) EXPECT_EQ(rgba[static_cast<size_t>((y * w + x) * 4 + 3)], 255) << x << "," << y;
+    }
+  }
+}
+
 // The maps keep a copy of the tileset picture beside them, for Tiled; it
 // must be what the art tool draws today.
 TEST(Art, TheTilesetPictureBesideTheMapsIsUpToDate) {

@@ -38,7 +38,9 @@ Pixels Star(Rgba fill, Rgba edge) {
 
 Pixels DrawPanel(bool dark) {
   Pixels p(16, 16);
-  const Rgba fill = dark ? Hex(0x1a1d2e, 235) : Hex(0x262b44, 245);
+  // Opaque: nothing under a card shows through it (a dimmer behind one is a
+  // layer of its own).
+  const Rgba fill = dark ? Hex(0x1a1d2e) : Hex(0x262b44);
   p.Rect(1, 1, 14, 14, fill);
   p.Frame(2, 2, 12, 12, Hex(0x3a4466));
   p.Rect(3, 1, 10, 1, Hex(0x4a557a));

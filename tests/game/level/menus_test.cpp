@@ -310,3 +310,45 @@ TEST(Volume, TheShippedMenuSavesItsVolumeUnopenedAndTheLevelsPlayAtIt) {
 
 }  // namespace
 }  // namespace gb::testing
+
+namespace gb::testing {
+namespace {
+
+// The last level's NEXT ends the story on a card of its own and goes on to
+// the level selection; the arenas after it in the build order are not the
+// story's next level.
+TEST(StoryEnd, TheLastLevelsNextShowsTheStorysCloseAndLeadsToTheLevels) {
+  Options noAds;
+  noAds.ads = "fill=0";
+  Game game(prefs::AllLevelKeys().back(), "", "", noAds);
+  game.RunFor(0.1);
+  GameManager* manager = GameManager::instance.get();
+  ASSERT_NE(manager, nullptr);
+  manager->ClosePanelStart();
+  SetShown(manager->panelWin, true);
+  manager->Final();
+  game.RunFor(4.1);
+  game.Tap("Canvas/PanelWin/Card/Win1");
+  game.RunFor(1.0);
+  EXPECT_EQ(game.Scene(), prefs::AllLevelKeys().back());
+  ASSERT_TRUE(Shown(game.Find("Canvas/PanelStoryEnd")));
+  game.Picture("story_end");
+  game.Tap("Canvas/PanelStoryEnd/Card/Levels");
+  game.RunFor(0.6);
+  EXPECT_EQ(game.Scene(), scenes::kLevelSelection);
+
+  // Any other level's NEXT is the next level.
+  Game other(prefs::AllLevelKeys()[21]);
+  other.RunFor(0.1);
+  GameManager::instance->ClosePanelStart();
+  SetShown(GameManager::instance->panelWin, true);
+  GameManager::instance->Final();
+  other.RunFor(4.1);
+  EXPECT_EQ(other.Find("Canvas/PanelStoryEnd"), nullptr);
+  other.Tap("Canvas/PanelWin/Card/Win1");
+  other.RunFor(0.6);
+  EXPECT_EQ(other.Scene(), prefs::AllLevelKeys()[22]);
+}
+
+}  // namespace
+}  // namespace gb::testing
