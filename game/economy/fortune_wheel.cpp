@@ -65,7 +65,7 @@ void Demo::OnPrize(const WheelPiece& piece) {
   Show(PlusDenegText, "+" + std::to_string(piece.amount));
   if (Animator* animation = PlusDeneg.get()) animation->SetTrigger("PlusCoin");
   // A balance at the top of the range stays there instead of turning over.
-  coinInRulett = static_cast<int>(std::clamp<int64_t>(int64_t{coinInRulett} + piece.amount, INT32_MIN, INT32_MAX));
+  coinInRulett = SaturatingAdd(coinInRulett, piece.amount);
   Play<SoundCoinPlus>();
   PlayerPrefs::SetInt(prefs::kCoin, coinInRulett);
 }

@@ -11,8 +11,9 @@ void Game::Awake() {
   if (PlayerPrefs::HasKey(prefs::kCoin)) Coins = PlayerPrefs::GetInt(prefs::kCoin);
 }
 
+// Every change of the balance saturates within the 32-bit range.
 void Game::UseCoins(int amount) {
-  Coins -= amount;
+  Coins = SaturatingAdd(Coins, -int64_t{amount});
   PlayerPrefs::SetInt(prefs::kCoin, Coins);
 }
 
@@ -25,13 +26,13 @@ void Game::UpdateAllCoinsUIText() {
 }
 
 void Game::KonecMissii(int value) {
-  Coins += value;
+  Coins = SaturatingAdd(Coins, value);
   PlayerPrefs::SetInt(prefs::kCoin, Coins);
   UpdateAllCoinsUIText();
 }
 
 void Game::KonecLose(int value) {
-  Coins -= value;
+  Coins = SaturatingAdd(Coins, -int64_t{value});
   PlayerPrefs::SetInt(prefs::kCoin, Coins);
   UpdateAllCoinsUIText();
 }

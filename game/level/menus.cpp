@@ -99,7 +99,7 @@ void Delete::Awake() {
 void Delete::DeleteAll() { PlayerPrefs::DeleteAll(); }
 
 void Delete::Dobavka() {
-  coins += 1000;
+  coins = SaturatingAdd(coins, 1000);
   PlayerPrefs::SetInt(prefs::kCoin, coins);
 }
 

@@ -101,7 +101,7 @@ void Match<Self, N>::Declare(int winner) {
   if (manager && Shown(manager->panelLose)) return;
   Debug::Log("Player " + std::to_string(winner) + " WIN");
   const size_t w = static_cast<size_t>(winner - 1);
-  ++scorePlayer[w];
+  scorePlayer[w] = SaturatingAdd(scorePlayer[w], 1);  // a tally at the top stays there
   for (int i = 0; i < N; ++i) Show(scorePlayerText[i], scorePlayer[i]);
   if (Text* text = playerWin.get()) text->SetText(std::to_string(winner));
   PlayerPrefs::SetInt(keyNames[w], scorePlayer[w]);

@@ -6,6 +6,13 @@
 
 namespace gb {
 
+// a + b held within the 32-bit range: a sum past either end stays at that
+// end instead of turning over (a balance or a tally never wraps).
+constexpr int32_t SaturatingAdd(int32_t a, int64_t b) {
+  const int64_t sum = int64_t{a} + (b > INT32_MAX ? int64_t{INT32_MAX} + 1 : b < INT32_MIN ? int64_t{INT32_MIN} - 1 : b);
+  return static_cast<int32_t>(sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : sum);
+}
+
 // A 2D vector of two 32-bit floats. Two vectors are equal when the squared
 // length of their difference is below 1e-10, so directions computed from
 // floats compare as the game expects.

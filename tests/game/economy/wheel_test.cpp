@@ -159,6 +159,23 @@ TEST(WheelScreen, TheRewardedCycleFromTheAdButtonToThePrize) {
   EXPECT_EQ(VguhSound::Instance->sound->plays(), startSounds + 1) << "one start sound per spin";
 }
 
+TEST(WheelScreen, APrizeOnABalanceAtTheTopKeepsItThere) {
+  TempDir dir;
+  const std::string store = dir.File("prefs.db");
+  {
+    GameRun first("Wheel", store);
+    PlayerPrefs::SetInt(prefs::kCoin, INT32_MAX - 3);
+  }
+  GameRun game("Wheel", store);
+  game.RunFor(0.7);
+  Demo* demo = game.engine().FindObjectOfType<Demo>();
+  WatchAd(game);
+  demo->wheel->pieces = {{25, Sprite(), 1.0f}};
+  game.Tap(kSpin);
+  game.RunFor(4.2);
+  EXPECT_EQ(PlayerPrefs::GetInt(prefs::kCoin), INT32_MAX);
+}
+
 TEST(WheelScreen, APieceOfNothingStillShowsPlaysAndStores) {
   TempDir dir;
   const std::string store = dir.File("prefs.db");

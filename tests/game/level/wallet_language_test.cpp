@@ -1,7 +1,10 @@
 // The coin wallet and the language of the run.
 
+#include <functional>
+
 #include "game/foundation/language.h"
 #include "game/level/game.h"
+#include "game/level/menus.h"
 #include "platform/locale/locale.h"
 #include "platform/prefs/preference_store.h"
 #include "scenes/ui_kit.h"
@@ -63,6 +66,44 @@ TEST_F(WalletTest, TheStoredBalanceReplacesTheStartingValueAndChangesAreSaved) {
   EXPECT_EQ(labelA->text(), "0");
   wallet->KonecLose(5);
   EXPECT_EQ(store.GetInt("coin"), -5) << "the wallet itself sets no floor";
+}
+
+// Every change of "coin" stays within the 32-bit range at both ends.
+TEST_F(WalletTest, EveryChangeOfTheBalanceSaturatesAtBothEnds) {
+  struct Case {
+    const char* what;
+    int stored;
+    std::function<void(Game&)> change;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"a reward at the top", INT32_MAX - 6, [](Game& g) { g.KonecMissii(10); }, INT32_MAX},
+      {"the largest reward on the largest balance", INT32_MAX, [](Game& g) { g.KonecMissii(INT32_MAX); }, INT32_MAX},
+      {"a penalty at the bottom", INT32_MIN + 2, [](Game& g) { g.KonecLose(5); }, INT32_MIN},
+      {"a penalty of the smallest int", 0, [](Game& g) { g.KonecLose(INT32_MIN); }, INT32_MAX},
+      {"a purchase at the bottom", INT32_MIN + 1, [](Game& g) { g.UseCoins(40); }, INT32_MIN},
+      {"a purchase of the smallest int", 5, [](Game& g) { g.UseCoins(INT32_MIN); }, INT32_MAX},
+      {"a purchase in range", 100, [](Game& g) { g.UseCoins(40); }, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.SetInt("coin", c.stored);
+    Build();
+    c.change(*wallet);
+    EXPECT_EQ(wallet->Coins, c.expected);
+    EXPECT_EQ(store.GetInt("coin"), c.expected);
+  }
+  EXPECT_EQ(SaturatingAdd(INT32_MIN, INT64_MIN), INT32_MIN);
+  EXPECT_EQ(SaturatingAdd(INT32_MAX, INT64_MAX), INT32_MAX);
+  EXPECT_EQ(SaturatingAdd(-3, 2), -1);
+}
+
+TEST_F(WalletTest, TheDeveloperPanelsThousandSaturatesToo) {
+  store.SetInt("coin", INT32_MAX - 10);
+  Delete* panel = nullptr;
+  LoadScene("Developer", [&] { panel = engine.CreateObject("Delete")->AddComponent<Delete>(); });
+  panel->Dobavka();
+  EXPECT_EQ(store.GetInt("coin"), INT32_MAX);
 }
 
 TEST_F(WalletTest, OfTwoWalletsInOneSceneTheFirstStaysAndTheSecondRemovesItself) {
