@@ -44,8 +44,8 @@ void GameManager::Start() {
   SetText(valueLoseText, "-" + std::to_string(valueZaLose));
   SetText(CeliText, HideCaption());
   // A level without a ghost to hunt opens its exit as a cleared one would, so
-  // it can be won.
-  if (ActiveCount(ghost) == 0) CheckWinStateGhost();
+  // it can be won. A match has no exit: its goal is met only by a win.
+  if (exit && ActiveCount(ghost) == 0) CheckWinStateGhost();
 }
 
 void GameManager::CheckWinState() {

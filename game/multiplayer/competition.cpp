@@ -16,11 +16,12 @@ struct PlayerNames {
   const char* scorePlText;
   const char* scorePlayer;
   const char* keyName;
+  const char* computerPlayed;
 };
 constexpr PlayerNames kNames[3] = {
-    {"player1", "score1PlayerText", "score1PlText", "score1Player", "keyName"},
-    {"player2", "score2PlayerText", "score2PlText", "score2Player", "keyName2"},
-    {"player3", "score3PlayerText", "score3PlText", "score3Player", "keyName3"},
+    {"player1", "score1PlayerText", "score1PlText", "score1Player", "keyName", "computerPlayed1"},
+    {"player2", "score2PlayerText", "score2PlText", "score2Player", "keyName2", "computerPlayed2"},
+    {"player3", "score3PlayerText", "score3PlText", "score3Player", "keyName3", "computerPlayed3"},
 };
 
 void Show(const Ref<Text>& label, int value) {
@@ -107,6 +108,11 @@ void Match<Self, N>::Declare(int winner) {
   PlayerPrefs::SetInt(keyNames[w], scorePlayer[w]);
   if (HistoryFonSound* music = HistoryFonSound::Instance.get()) music->SoundStop();
   if (manager) {
+    if (computerPlayed[w]) {
+      manager->valueZaKonecMisii = 0;
+      SetShown(rewardLine, false);
+    }
+    SetShown(manager->OKCeli, true);  // the goal is met: one is left standing
     SetShown(manager->panelWin, true);
     manager->Final();
   }
@@ -132,6 +138,8 @@ void Match<Self, N>::Describe(FieldVisitor& v) {
   for (int i = 0; i < N; ++i) v.Field(kNames[i].scorePlayer, scorePlayer[i], FieldFlags::kPrivate);
   for (int i = 0; i < N; ++i) v.Field(kNames[i].keyName, keyNames[i]);
   v.Field("buttonClearScore", buttonClearScore);
+  for (int i = 0; i < N; ++i) v.Field(kNames[i].computerPlayed, computerPlayed[i]);
+  v.Field("rewardLine", rewardLine);
 }
 
 template class Match<Competition, 2>;

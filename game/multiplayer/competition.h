@@ -30,6 +30,11 @@ class Match : public Component {
   std::array<int, N> scorePlayer{};          // score1Player ..: the counters
   std::array<std::string, N> keyNames;       // keyName, keyName2 ..: the counters' keys
   ObjectRef buttonClearScore;
+  // Which players the computer plays (the selection's PERSON/BOT switch): the
+  // coins of a win are a person's, so a computer's win pays nothing and the
+  // win card hides its reward line.
+  std::array<bool, N> computerPlayed{};
+  ObjectRef rewardLine;
 
   // The clear button: every counter to 0, stored, and shown after the win.
   void DeliteScore();

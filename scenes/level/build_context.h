@@ -65,10 +65,12 @@ struct LevelBuild {
   GameObject* canvas = nullptr;
   GameManager* manager = nullptr;
   // A match's labels and button, made with the panels: the tally at the
-  // start and after the win, the winner's number and the clear button.
+  // start and after the win, the winner's number, the clear button and the
+  // win card's reward line.
   std::vector<Ref<Text>> startTally, winTally;
   Ref<Text> winner;
   ObjectRef clearScore;
+  ObjectRef rewardLine;
 };
 
 // The map properties that set the destruction effect of the level's blocks

@@ -175,8 +175,8 @@ void BuildStartPanel(LevelBuild& build, MenuScript* menu) {
   Engine::Current().CreateObject("PauseStart")->AddComponent<PauseStart>()->panelStart = manager->panelStart;
 }
 
-// A win card's reward and the balance under it.
-void WinReward(GameObject* card, GameManager* manager, std::vector<Ref<Text>>& coinLabels, float y, float totalY) {
+// A win card's reward and the balance under it; returns the reward's line.
+GameObject* WinReward(GameObject* card, GameManager* manager, std::vector<Ref<Text>>& coinLabels, float y, float totalY) {
   GameObject* reward = ui::MakePinned(card, "Reward", {0.5f, 0}, {0, y}, {420, 40});
   Text* rewardText = ui::MakeLabel(ui::MakePinned(reward, "Text", {0, 0.5f}, {0, 0}, {170, 40}, {0, 0.5f}), kReward, 26, kDim);
   rewardText->horizontal = Text::Align::kEnd;
@@ -184,6 +184,7 @@ void WinReward(GameObject* card, GameManager* manager, std::vector<Ref<Text>>& c
   amount->color = ui::kGold;
   manager->valueText = amount;
   coinLabels.emplace_back(IconCount(card, "Coins", "ui/coin/0", {0.5f, 0}, {0, totalY}, 140, 24));
+  return reward;
 }
 
 // A match's win: "PLAYER n WINS!", the tally with its clear button, the
@@ -203,7 +204,7 @@ void BuildMatchWin(LevelBuild& build, GameObject* card, std::vector<Ref<Text>>& 
   GameObject* clear = ui::MakePinned(card, "ClearScore", {0.5f, 0}, {0, 206}, {240, 46});
   ui::MakeButton(clear, kClearScore, "ui/button_red", 20);
   build.clearScore = clear;
-  WinReward(card, manager, coinLabels, 262, 304);
+  build.rewardLine = WinReward(card, manager, coinLabels, 262, 304);
   auto [again, characters] = CardButtons(card, "Win1", kAgain, "ui/button_green", "Win2", kCharacters, "ui/button");
   manager->win1 = again;
   manager->win2 = characters;
@@ -299,6 +300,8 @@ void BuildLosePanel(LevelBuild& build, MenuScript* menu, std::vector<Ref<Text>>&
   auto* shake = amountRow->AddComponent<Animator>();
   shake->AddClip("LoseKonec", {AnimationClip::Kind::kPulse, 0.3f, 0, 0.25f, {}, 3});
   manager->LoseKonecAnimator = shake;
+  // A loss that costs nothing (a match's) says nothing of a penalty.
+  if (manager->valueZaLose == 0) penalty->SetActive(false);
   Text* total = IconCount(card, "Coins", "ui/coin/0", {0.5f, 0}, {0, 222}, 140, 24);
   coinLabels.emplace_back(total);
   const bool match = build.map.match;

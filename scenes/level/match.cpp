@@ -61,6 +61,10 @@ void Referee(LevelBuild& build) {
   }
   match->playerWin = build.winner;
   match->buttonClearScore = build.clearScore;
+  match->rewardLine = build.rewardLine;
+  for (int k = 2; k <= M::kPlayers; ++k) {
+    match->computerPlayed[static_cast<size_t>(k - 1)] = PlayerPrefs::GetInt(prefs::BotPlayer(k)) == 1;
+  }
   if (GameObject* clear = build.clearScore.get()) {
     const Ref<M> referee(match);
     clear->GetComponent<Button>()->AddListener([referee] {

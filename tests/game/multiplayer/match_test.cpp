@@ -105,6 +105,50 @@ TEST_F(MatchTest, TheTallyIsShownCountedStoredAndCleared) {
   EXPECT_EQ(match->scorePlText[0]->text(), "4") << "the start labels keep their values";
 }
 
+// A match has no exit: its objective is met only by a win, and the coins of
+// a win are a person's.
+TEST_F(MatchTest, TheGoalIsMetByAWinAndOnlyAPersonsWinPays) {
+  struct Case {
+    const char* what;
+    bool computerIsPlayer2;
+    int gone;  // who goes; the other wins
+    int coinsAfter;
+    bool rewardShown;
+  };
+  const Case cases[] = {
+      {"a person beats a person", false, 2, 110, true},
+      {"the person beats the computer", true, 2, 110, true},
+      {"the computer beats the person", true, 1, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    level.reset();
+    level = std::make_unique<LevelSession>(TinyMapJson(kTwo, {}, MatchProperties("Arena9.4")));
+    level->prefs().SetInt("coin", 100);
+    level->prefs().SetInt("botPlayer2", c.computerIsPlayer2 ? 1 : 0);
+    ASSERT_TRUE(level->Start());
+    GameManager* manager = GameManager::instance.get();
+    level->RunFor(1.5);
+    EXPECT_FALSE(Shown(manager->OKCeli)) << "no ghosts, but no exit either: nothing is met yet";
+    Player(c.gone)->SetActive(false);
+    manager->CheckWinState();
+    level->RunFor(4.2);
+    ASSERT_TRUE(Shown(manager->panelWin));
+    EXPECT_TRUE(Shown(manager->OKCeli));
+    EXPECT_EQ(level->prefs().GetInt("coin"), c.coinsAfter);
+    EXPECT_EQ(Shown(level->Find("Canvas/PanelWin/Card/Reward")), c.rewardShown);
+  }
+}
+
+TEST_F(MatchTest, ADrawSaysNothingOfAPenalty) {
+  Start(kTwo, "Arena9.5");
+  Gone(1);
+  Gone(2);
+  level->RunFor(3.2);
+  ASSERT_TRUE(Shown(GameManager::instance->panelLose));
+  EXPECT_FALSE(Shown(level->Find("Canvas/PanelLose/Card/Penalty")));
+}
+
 TEST_F(MatchTest, ALateWinFindsTheLossAndALateLossFindsTheWin) {
   // The last one dies half a second after the other: the loss (3 s after)
   // comes before the win (4 s after) and stands.
