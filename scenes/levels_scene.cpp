@@ -27,8 +27,8 @@ constexpr Captions kCoinsSaved{"Saved coins: ", "Сохранено монет: 
 constexpr Captions kUnlocked{"All 66 levels hold three stars.", "У всех 66 уровней три звезды.",
                              "66 seviyenin hepsinde üç yıldız var."};
 
-constexpr Color kUnlit{0.22f, 0.24f, 0.33f, 1};
-constexpr Color kLit{1.0f, 0.8f, 0.26f, 1};
+constexpr Color kUnlit{0.45f, 0.48f, 0.62f, 0.35f};
+constexpr Color kLit = Color::white();
 
 Captions Joined(const Captions& words, const std::string& number, std::string (&storage)[3]) {
   storage[0] = std::string(words.en) + " " + number;
@@ -50,13 +50,19 @@ void AddEntry(GameObject* page, const ui::Cells& cells, int index, int position,
   button->AddListener([go, key] {
     if (MenuScript* m = go.get()) m->LevelName(key);
   });
-  ui::MakeImage(ui::MakePinned(object, "Lit", {0.5f, 0}, {0, 58}, {56, 4}), "", kLit)->raycastTarget = false;
-  Text* label = ui::MakeLabel(ui::MakePinned(object, "Number", {0.5f, 0}, {0, 32}, {80, 44}), std::to_string(number), 34,
+  Text* label = ui::MakeLabel(ui::MakePinned(object, "Number", {0.5f, 0}, {0, 36}, {80, 44}), std::to_string(number), 34,
                               ui::kInk, true);
   label->outline = 2;
-  const ui::Cells stars = ui::Row({0.5f, 1}, {-26, -22}, {24, 24}, 2, {0.5f, 0.5f});
+  // Image 1 is the dark tray the stars sit in; its white tint is the colour a
+  // lit star takes (the star as drawn, bright gold), while an unlit star is a
+  // dim shape on the tray.
+  GameObject* tray = ui::MakePinned(object, "Stars", {0.5f, 1}, {0, -24}, {84, 30});
+  Image* trayImage = ui::MakeImage(tray, "ui/star_tray", kLit, true);
+  trayImage->raycastTarget = false;
+  trayImage->borderScale = 2;
+  const ui::Cells stars = ui::Row({0.5f, 0.5f}, {-27, 0}, {24, 24}, 3, {0.5f, 0.5f});
   for (int s = 0; s < 3; ++s) {
-    ui::MakeImage(ui::MakeCell(object, "Star" + std::to_string(s + 1), stars, s), "ui/star_on", kUnlit)->raycastTarget = false;
+    ui::MakeImage(ui::MakeCell(tray, "Star" + std::to_string(s + 1), stars, s), "ui/star_on", kUnlit)->raycastTarget = false;
   }
   GameObject* lock = ui::MakePinned(object, "Lock", {1, 0}, {-3, 3}, {20, 20}, {1, 0});
   ui::MakeImage(lock, "ui/icon/lock", {1, 1, 1, 0.9f})->raycastTarget = false;

@@ -77,6 +77,7 @@ void AddUi(art::AtlasWriter& atlas) {
   atlas.Add("ui", "ui/slider_handle", art::DrawSliderHandle());
   atlas.Add("ui", "ui/star_on", art::DrawStar(true));
   atlas.Add("ui", "ui/star_off", art::DrawStar(false));
+  atlas.Add("ui", "ui/star_tray", art::DrawStarTray(), {3, 3, 3, 3});
   for (int f = 0; f < art::kCoinFrames; ++f) atlas.Add("ui", "ui/coin/" + std::to_string(f), art::DrawCoin(f));
   atlas.Add("ui", "ui/avatar_tile", art::DrawAvatarTile(), {4, 4, 4, 4});
   atlas.Add("ui", "ui/joystick_base", art::DrawJoystickBase());

@@ -76,6 +76,17 @@ Pixels DrawSliderHandle() {
   return p;
 }
 
+Pixels DrawStarTray() {
+  // A dark inset the stars of a level's tile sit in: a lit star stands out
+  // bright on it, an unlit one reads as an empty place.
+  Pixels p(16, 8);
+  p.Rect(1, 1, 14, 6, Hex(0x1e2236));
+  p.Rect(1, 1, 14, 1, Hex(0x141726));
+  p.Frame(0, 0, 16, 8, Hex(0x5a3a10));
+  for (auto [x, y] : {std::pair{0, 0}, {15, 0}, {0, 7}, {15, 7}}) p.Set(x, y, kClear);
+  return p;
+}
+
 Pixels DrawStar(bool lit) { return lit ? Star(Hex(0xf5c542), Hex(0x8a5a10)) : Star(Hex(0x4a5070), Hex(0x1b1b2a)); }
 
 Pixels DrawCoin(int frame) {

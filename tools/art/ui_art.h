@@ -12,6 +12,7 @@ Pixels DrawSliderTrack();
 Pixels DrawSliderFill();
 Pixels DrawSliderHandle();
 Pixels DrawStar(bool lit);
+Pixels DrawStarTray();
 inline constexpr int kCoinFrames = 4;
 Pixels DrawCoin(int frame);
 Pixels DrawAvatarTile();

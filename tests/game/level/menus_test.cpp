@@ -221,6 +221,36 @@ TEST(LevelSelection, LevelsOpenOneAfterAnotherAsTheyAreWonWithThreeStars) {
   }
 }
 
+// Stars read at a glance: a won level's are bright against the tray they sit
+// in, an unplayed level's are dim shapes close to it.
+TEST(LevelSelection, LitStarsShineAndUnlitOnesReadAsEmpty) {
+  TempDir dir;
+  const std::string store = dir.File("prefs.db");
+  {
+    Game write(scenes::kDeveloper, store);
+    write.session().prefs().SetInt("Season1.1.1", 3);
+  }
+  Game game(scenes::kLevelSelection, store);
+  game.RunFor(0.2);
+  auto luminance = [&](const std::string& path) {
+    const Rect r = game.Get<RectTransform>(path)->ScreenRect();
+    const Color c = game.session().renderer().PixelAt(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+  };
+  auto trayEdge = [&](const std::string& path) {
+    const Rect r = game.Get<RectTransform>(path)->ScreenRect();
+    const Color c = game.session().renderer().PixelAt(static_cast<int>(r.x + 4), static_cast<int>(r.y + r.h / 2));
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+  };
+  const float lit = luminance("Canvas/Season1/Season1.1.1/Stars/Star2");
+  const float unlit = luminance("Canvas/Season1/Season1.1.2/Stars/Star2");
+  const float tray = trayEdge("Canvas/Season1/Season1.1.2/Stars");
+  game.Picture("level_stars");
+  EXPECT_GT(lit - tray, 0.45f) << "a lit star is bright on its tray";
+  EXPECT_LT(unlit - tray, 0.12f) << "an unlit star is hardly more than the tray";
+  EXPECT_LT(unlit, 0.3f);
+}
+
 // A player's way: the menu, the story button, the level selection, the first
 // level (here a short map of that name, won by walking to its exit), the win
 // panel's way back to the level selection, where the level has its stars and
