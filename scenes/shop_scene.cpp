@@ -198,9 +198,19 @@ Purse MakePurse(Text* count) {
   GameObject* counter = count->gameObject().parent();
   Purse purse;
   purse.shake = counter->AddComponent<Animator>();
-  purse.shake->AddClip("NoCoins", {AnimationClip::Kind::kSlide, 0.4f, 0, 1, {18, 0}});
-  GameObject* spent = ui::MakePinned(counter, "Spent", {0, 1}, {86, 24}, {170, 40});
+  // Too few coins: the counter shakes and flashes red for a good half second.
+  AnimationClip refused{AnimationClip::Kind::kShake, 0.6f, 0, 0.7f, {14, 0}, 4};
+  refused.flash = {1.0f, 0.25f, 0.2f, 1.0f};
+  purse.shake->AddClip("NoCoins", refused);
+  // The amount spent floats out beside the counter, on whatever the counter
+  // sits on, so no panel beside it covers it.
+  const RectTransform* at = counter->GetComponent<RectTransform>();
+  const Rect box = at->LayoutRect();
+  const Rect parentBox = counter->parent()->GetComponent<RectTransform>()->LayoutRect();
+  GameObject* spent = ui::MakePinned(counter->parent(), "Spent", {0, 0},
+                                     {box.x - parentBox.x + box.w + 12, box.y - parentBox.y + box.h * 0.5f}, {130, 40}, {0, 0.5f});
   purse.spent = ui::MakeLabel(spent, "", 30, {1.0f, 0.45f, 0.4f, 1.0f}, true);
+  purse.spent->horizontal = Text::Align::kStart;
   purse.minus = spent->AddComponent<Animator>();
   purse.minus->AddClip("Minus", {AnimationClip::Kind::kFade, 1.0f, 1, 0, {}, 1, 0.8f});
   return purse;

@@ -9,7 +9,7 @@
 
 namespace gb {
 
-bool MatchPath(const GameObject& object, std::string_view path, GameObject** found);
+bool MatchPath(const std::vector<GameObject*>& siblings, std::string_view path, GameObject** found);
 
 namespace {
 
@@ -350,10 +350,7 @@ std::vector<GameObject*> Engine::AllObjects() const {
 
 GameObject* Engine::FindByPath(std::string_view path) const {
   GameObject* found = nullptr;
-  for (GameObject* root : roots_) {
-    if (MatchPath(*root, path, &found)) return found;
-  }
-  return nullptr;
+  return MatchPath(roots_, path, &found) ? found : nullptr;
 }
 
 }  // namespace gb

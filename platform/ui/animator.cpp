@@ -59,6 +59,7 @@ void Animator::Apply(float t) {
   float alpha = 1.0f;
   Vector2 position = restPosition_;
   float rotation = restRotation_;
+  Color flash{0, 0, 0, 0};
   switch (clip.kind) {
     case AnimationClip::Kind::kPopIn: {
       const float s = t >= 1.0f ? 1.0f : EaseOutBack(t);
@@ -81,12 +82,21 @@ void Animator::Apply(float t) {
     case AnimationClip::Kind::kRotate:
       rotation = clip.from + (clip.to - clip.from) * EaseOutCubic(t);
       break;
+    case AnimationClip::Kind::kShake: {
+      // Swings that die down, and a flash that fades with them.
+      const float swings = static_cast<float>(std::max(clip.repeats, 1));
+      const float fade = 1.0f - t;
+      position = restPosition_ + clip.offset * (std::sin(6.2831853f * swings * t) * fade);
+      flash = {clip.flash.r, clip.flash.g, clip.flash.b, clip.flash.a * clip.to * fade};
+      break;
+    }
   }
   if (auto* rt = GetComponent<RectTransform>()) {
     rt->scale = scale;
     rt->alpha = alpha;
     rt->anchoredPosition = position;
     rt->rotation = rotation;
+    rt->flash = flash;
   } else {
     transform().SetLocalScale(scale);
     const Vector3 p = transform().localPosition();

@@ -1,6 +1,7 @@
 #pragma once
 // Animation controllers driven by named triggers. Setting a trigger plays the
-// short clip the controller has for it: pop-in, fade, slide, pulse or rotate.
+// short clip the controller has for it: pop-in, fade, slide, pulse, rotate or
+// shake.
 // A clip moves the RectTransform of its object (or, in the world, the
 // Transform) and leaves it at rest when it ends. Clips run on scaled game
 // time, unless asked to run while the game is paused.
@@ -14,14 +15,15 @@
 namespace gb {
 
 struct AnimationClip {
-  enum class Kind { kPopIn, kFade, kSlide, kPulse, kRotate };
+  enum class Kind { kPopIn, kFade, kSlide, kPulse, kRotate, kShake };
   Kind kind = Kind::kPopIn;
   float duration = 0.35f;  // seconds (a pulse: per beat)
   float from = 0.0f;       // fade: alpha; rotate: degrees
-  float to = 1.0f;         // fade: alpha; rotate: degrees; pulse: extra scale at the peak
-  Vector2 offset;          // slide: where it starts, from its resting place
-  int repeats = 1;         // pulse: beats
+  float to = 1.0f;         // fade: alpha; rotate: degrees; pulse: extra scale at the peak; shake: flash strength
+  Vector2 offset;          // slide: where it starts, from its resting place; shake: the widest swing
+  int repeats = 1;         // pulse: beats; shake: swings to each side
   float delay = 0.0f;      // seconds the clip holds its first frame after its trigger
+  Color flash{1, 1, 1, 1};  // shake: the colour it flashes, fading as the swings die down
 };
 
 class Animator : public Component {

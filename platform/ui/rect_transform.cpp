@@ -74,6 +74,7 @@ void RectTransform::Describe(FieldVisitor& v) {
   v.Field("scale", scale);
   v.Field("alpha", alpha);
   v.Field("rotation", rotation);
+  v.Field("flash", flash);
 }
 
 }  // namespace gb

@@ -27,6 +27,9 @@ class RectTransform : public Component {
   Vector2 scale{1.0f, 1.0f};
   float alpha = 1.0f;
   float rotation = 0.0f;
+  // Drawing only: a colour laid over the element's rect, its children
+  // included, at flash.a (0: none).
+  Color flash{0, 0, 0, 0};
 
   // Pins the element to one anchor point of the parent, with pivot and size.
   void Pin(Vector2 anchor, Vector2 position, Vector2 size, Vector2 pivotPoint = {0.5f, 0.5f});

@@ -185,6 +185,9 @@ void UiSystem::DrawTree(Renderer& renderer, GameObject& object, Color tint) {
   if (clips) renderer.PushClip(rect->ScreenRect());
   for (GameObject* child : std::vector<GameObject*>(object.children())) DrawTree(renderer, *child, tint);
   if (clips) renderer.PopClip();
+  if (rect && rect->flash.a > 0.0f) {
+    renderer.FillRect(rect->ScreenRect(), {rect->flash.r, rect->flash.g, rect->flash.b, rect->flash.a * tint.a});
+  }
 }
 
 }  // namespace gb

@@ -307,6 +307,49 @@ TEST(ShopScenes, ComingBackPicksTheFirstBoughtCharacterAgainAndListsLayOutOnlyWh
   EXPECT_EQ(PlayerPrefs::GetInt(prefs::KeysPers(1)), 1) << "the choice starts again from the first bought";
 }
 
+// A script reaches any row of the shop by its indexed path: too few coins
+// and the coin counter shakes and flashes red for about 0.6 s with the
+// "no money" sound; enough, and the second character is bought.
+TEST(ShopScenes, AScriptBuysTheSecondCharacterAndTooFewCoinsShakeTheCounter) {
+  TempDir dir;
+  const std::string store = dir.File("prefs.db");
+  const std::string script = dir.File("buy.txt");
+  WriteBytes(script, "at 0.3 click Canvas/ShopPanel/List/Content/Item[1]/Buy\n");
+  auto run = [&](int coins) {
+    {
+      GameRun write(scenes::kDeveloper, store);
+      PlayerPrefs::SetInt(prefs::kCoin, coins);
+    }
+    Options options;
+    options.script = script;
+    return std::make_unique<GameRun>(scenes::kShop, store, "", options);
+  };
+  {
+    auto shop = run(CharacterPrice(1) - 1);
+    shop->RunFor(0.2);
+    RectTransform* counter = shop->Get<RectTransform>("Canvas/Coins");
+    ASSERT_NE(counter, nullptr);
+    const Vector2 rest = counter->anchoredPosition;
+    shop->RunFor(0.2);  // the tap, and a few frames of the shake
+    EXPECT_EQ(SoundNetDeneg::Instance->sound->plays(), 1);
+    EXPECT_GT(counter->flash.a, 0.1f) << "the counter flashes";
+    EXPECT_NE(counter->anchoredPosition, rest) << "and shakes";
+    shop->Picture("shop_no_coins");
+    shop->RunFor(0.3);
+    EXPECT_GT(counter->flash.a, 0.0f) << "still telling half a second on";
+    shop->RunFor(0.2);
+    EXPECT_EQ(counter->flash.a, 0.0f);
+    EXPECT_EQ(counter->anchoredPosition, rest) << "at rest again";
+    EXPECT_FALSE(PlayerPrefs::HasKey(prefs::Saves(1)));
+  }
+  auto shop = run(CharacterPrice(1) + 20);
+  shop->RunFor(0.5);
+  EXPECT_EQ(PlayerPrefs::GetInt(prefs::Saves(1)), 1) << "the second character is bought";
+  EXPECT_EQ(PlayerPrefs::GetInt(prefs::kCoin), 20);
+  EXPECT_EQ(shop->Get<Text>("Canvas/Spent")->text(), "-" + std::to_string(CharacterPrice(1)));
+  shop->Picture("shop_bought");
+}
+
 TEST(ShopScenes, APlayerBuysWithDeveloperCoinsChoosesAndPlaysWithTheCharacter) {
   TempDir dir;
   const std::string store = dir.File("prefs.db");

@@ -162,6 +162,40 @@ TEST_F(LifecycleTest, LookupsFollowTheHierarchyAndSkipInactiveObjects) {
   EXPECT_EQ(engine.FindObjectOfType<Probe>(), probeC);  // disabled, but on an active object
 }
 
+// Siblings of one name are told apart in paths: the second is "Item[1]",
+// the first keeps its plain name, and a plain name finds the first under
+// which the rest of the path lies.
+TEST_F(LifecycleTest, PathsNumberSameNamedSiblings) {
+  Build();
+  GameObject* list = engine.CreateObject("List", p);
+  std::vector<GameObject*> items;
+  for (int i = 0; i < 3; ++i) items.push_back(engine.CreateObject("Item", list));
+  GameObject* buy = engine.CreateObject("Buy", items[1]);
+  GameObject* other = engine.CreateObject("Other", list);
+  GameObject* twin = engine.CreateObject("P");  // a second root of that name
+  GameObject* twinChild = engine.CreateObject("Only", twin);
+  struct Case {
+    std::string path;
+    GameObject* object;
+  };
+  const std::vector<Case> cases = {
+      {"P/List/Item", items[0]}, {"P/List/Item[1]", items[1]}, {"P/List/Item[2]", items[2]},
+      {"P/List/Item[1]/Buy", buy}, {"P/List/Other", other}, {"P[1]/Only", twinChild},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.object->path(), c.path);
+    EXPECT_EQ(engine.FindByPath(c.path), c.object) << c.path;
+  }
+  EXPECT_EQ(engine.FindByPath("P/List/Item/Buy"), buy) << "a plain name finds the first that fits";
+  EXPECT_EQ(engine.FindByPath("P/Only"), twinChild);
+  EXPECT_EQ(engine.FindByPath("P/List/Item[0]"), items[0]);
+  EXPECT_EQ(engine.FindByPath("P/List/Item[3]"), nullptr);
+  EXPECT_EQ(engine.FindByPath("P/List/Item[2]/Buy"), nullptr);
+  EXPECT_EQ(engine.FindByPath("P/List/Item[x]"), nullptr);
+  EXPECT_EQ(engine.FindByPath("P/List/Item[99999999999999999999]"), nullptr);
+  EXPECT_EQ(list->Find("Item[2]"), items[2]);
+}
+
 TEST_F(LifecycleTest, ChildrenMoveAndTurnWithTheirParent) {
   Build();
   p->transform.SetPosition({1.0f, 1.0f, 0.0f});
