@@ -23,6 +23,8 @@ class MenuExit : public Component {
   void ClosePanelExit();
   void LevelName(const std::string& name);
   void LevelNameInvoke();
+  // A scene has been chosen and loads once its click has sounded.
+  bool leaving() const { return leaving_; }
 
   void Describe(FieldVisitor& v) override {
     v.Field("panelExit", panelExit);
@@ -32,6 +34,9 @@ class MenuExit : public Component {
  protected:
   void Awake() override;
   void Start() override;
+
+ private:
+  bool leaving_ = false;
 };
 
 }  // namespace gb

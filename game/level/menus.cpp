@@ -35,6 +35,7 @@ void MenuExit::LevelName(const std::string& name) {
   Time::SetTimeScale(1.0f);
   Play<SoundVziks>();
   nameScene = name;
+  leaving_ = true;
   Invoke(&MenuExit::LevelNameInvoke, 0.5f);
 }
 

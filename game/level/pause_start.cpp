@@ -8,8 +8,9 @@
 namespace gb {
 
 void PauseStart::Update() {
-  // The exit panel pauses the level itself, and its own closing resumes it.
-  if (const MenuExit* menu = MenuExit::instance.get(); menu && Shown(menu->panelExit)) return;
+  // The exit panel pauses the level itself, and its own closing resumes it;
+  // once a scene is chosen (from the start panel too) time runs so it loads.
+  if (const MenuExit* menu = MenuExit::instance.get(); menu && (Shown(menu->panelExit) || menu->leaving())) return;
   HistoryFonSound* music = HistoryFonSound::Instance.get();
   if (Shown(panelStart)) {
     if (music) music->valueVol = 0.0f;

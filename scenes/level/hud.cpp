@@ -168,6 +168,12 @@ void BuildStartPanel(LevelBuild& build, MenuScript* menu) {
   OnClick(play, [owner] {
     if (GameManager* m = owner.get()) m->ClosePanelStart();
   });
+  // The wrong level? Back to where it was chosen, as the back key does.
+  Button* back = screens::AddIconButton(card, "Back", match ? "ui/icon/home" : "ui/icon/levels", {0, 0}, {16, 16}, 60);
+  const std::string where = match ? SelectionOf(build) : std::string(scenes::kLevelSelection);
+  back->AddListener([where] {
+    if (MenuExit* m = MenuExit::instance.get(); m && !m->leaving()) m->LevelName(where);
+  });
   Animator* show = PopIn(card, "Show");
   show->unscaledTime = true;  // the level is paused behind it
   show->SetTrigger("Show");
@@ -500,11 +506,16 @@ void BuildHud(LevelBuild& build) {
   wallet->allCoinsUIText = std::move(coinLabels);
   // The full-screen ad shown after the level and when the exit panel opens.
   engine.CreateObject("InterstitialAd")->AddComponent<InterstitialAdScript>();
-  // The way back opens the exit panel, and closes it again.
-  AddBackKey([exitMenu] {
+  // The way back opens the exit panel, and closes it again; from the start
+  // panel it goes back to where the level was chosen.
+  const ObjectRef start = build.manager->panelStart;
+  const std::string back = build.map.match ? SelectionOf(build) : std::string(scenes::kLevelSelection);
+  AddBackKey([exitMenu, start, back] {
     MenuExit* m = exitMenu.get();
-    if (!m) return;
-    if (Shown(m->panelExit)) {
+    if (!m || m->leaving()) return;
+    if (Shown(start)) {
+      m->LevelName(back);
+    } else if (Shown(m->panelExit)) {
       m->ClosePanelExit();
     } else {
       m->OpenPanelExit();

@@ -382,3 +382,42 @@ TEST(StoryEnd, TheLastLevelsNextShowsTheStorysCloseAndLeadsToTheLevels) {
 
 }  // namespace
 }  // namespace gb::testing
+
+namespace gb::testing {
+namespace {
+
+// A player who opened the wrong level leaves from its start panel, by the
+// back key or the card's own button, to where the level was chosen.
+TEST(StartPanel, BackLeadsToWhereTheLevelWasChosen) {
+  struct Case {
+    const char* what;
+    std::string scene;
+    std::string script;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"the back key in a level", prefs::AllLevelKeys()[3], "at 0.3 key escape\n", scenes::kLevelSelection},
+      {"the card's button in a level", prefs::AllLevelKeys()[3], "at 0.3 click Canvas/PanelStart/Card/Back\n",
+       scenes::kLevelSelection},
+      {"the back key in an arena", scenes::kArenaTwo1, "at 0.3 key escape\n", scenes::kTwoPlayerSelection},
+      {"the card's button in a three-player arena", scenes::kArenaThree2, "at 0.3 click Canvas/PanelStart/Card/Back\n",
+       scenes::kThreePlayerSelection},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteBytes(dir.File("back.txt"), c.script);
+    Options options;
+    options.script = dir.File("back.txt");
+    Game game(c.scene, "", "", options);
+    game.RunFor(0.2);
+    ASSERT_TRUE(Shown(GameManager::instance->panelStart));
+    game.RunFor(0.5);
+    EXPECT_EQ(game.Scene(), c.scene) << "the click sounds first";
+    game.RunFor(0.4);
+    EXPECT_EQ(game.Scene(), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace gb::testing
