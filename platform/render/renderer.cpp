@@ -119,7 +119,8 @@ SDL_Texture* Renderer::AtlasTexture(int atlas) {
     SDL_Surface* pixels = SpriteLibrary::Pixels(atlas);
     SDL_Texture* texture = pixels && renderer_ ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
     if (texture) {
-      SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+      const bool smooth = i < SpriteLibrary::atlases().size() && SpriteLibrary::atlases()[i].smooth;
+      SDL_SetTextureScaleMode(texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
     atlasTextures_[i] = texture;

@@ -62,10 +62,15 @@ bool LoadIndex(Library& lib) {
       continue;
     }
     if (first == "sheet") {
-      std::string file;
+      std::string file, mode;
       if (!(words >> file)) return fault("expected the sheet's file");
+      const bool smooth = static_cast<bool>(words >> mode);
+      if (smooth && mode != "smooth") return fault("expected \"smooth\" or nothing after the sheet's file, not " + mode);
       atlasIndex = static_cast<int>(lib.atlases.size());
-      lib.atlases.push_back({file, nullptr});
+      SpriteLibrary::AtlasImage image;
+      image.file = file;
+      image.smooth = smooth;
+      lib.atlases.push_back(image);
       continue;
     }
     if (atlasIndex < 0) return fault("a sprite before any sheet");

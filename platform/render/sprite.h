@@ -6,7 +6,7 @@
 // region (the shop and the selection rely on that identity).
 //
 // atlas.txt, a line each:   ppu 16
-//                           sheet character07.png
+//                           sheet character07.png [smooth]
 //                           character/set07/down/idle X Y W H [LEFT TOP RIGHT BOTTOM]
 // The four borders (optional) are those of a nine-slice sprite, in pixels.
 
@@ -61,6 +61,7 @@ class SpriteLibrary {
     std::string file;
     SDL_Surface* surface = nullptr;  // pixels once decoded, kept so textures can be rebuilt
     bool tried = false;              // decoding was tried (and logged, if it failed)
+    bool smooth = false;             // drawn with filtering when scaled or turned
   };
   static const std::vector<AtlasImage>& atlases();
   // The pixels of one atlas, decoded the first time they are asked for: a

@@ -55,16 +55,18 @@ void PickerWheel::Spin() {
   spinning_ = true;
   elapsed_ = 0.0f;
   from_ = angle_;
-  // The piece's middle under the pointer, give or take a third of the piece,
-  // after the whole turns.
-  const float width = 360.0f / static_cast<float>(pieces.size());
-  const float aside = (Random::value() - 0.5f) * width * 0.66f;
-  const float rest = Wrap(-(PieceDegrees(chosen_) + aside) - from_);
+  // The piece's middle under the pointer after the whole turns, so the
+  // pointer never rests on the seam between two pieces.
+  const float rest = Wrap(-PieceDegrees(chosen_) - from_);
   to_ = from_ + static_cast<float>(std::max(wholeTurns, 0)) * 360.0f + rest;
   if (onStart_) onStart_();
 }
 
-void PickerWheel::Start() { PlacePieces(); }
+void PickerWheel::Start() {
+  // At rest the pointer shows the first piece's middle.
+  if (!spinning_ && !pieces.empty()) angle_ = Wrap(-PieceDegrees(0));
+  PlacePieces();
+}
 
 void PickerWheel::Update() {
   if (spinning_) {

@@ -109,6 +109,21 @@ TEST(Art, PanelsAreOpaqueInsideTheirOutline) {
   }
 }
 
+// The wheel turns, so its rim is smoothed in the picture and drawn filtered:
+// no staircase at any angle.
+TEST(Art, TheWheelIsLargeSmoothedAndDrawnFiltered) {
+  const Sprite wheel(SpriteLibrary::Find("ui/wheel"));
+  ASSERT_TRUE(wheel);
+  EXPECT_GE(wheel.def()->w, 256);
+  EXPECT_TRUE(SpriteLibrary::atlases()[static_cast<size_t>(wheel.def()->atlas)].smooth);
+  const std::vector<uint8_t> rgba = PixelsOf(wheel);
+  int partial = 0;
+  for (size_t i = 3; i < rgba.size(); i += 4) partial += rgba[i] > 0 && rgba[i] < 255;
+  EXPECT_GT(partial, 200) << "the rim's edge pixels are partly covered";
+  EXPECT_FALSE(SpriteLibrary::atlases()[static_cast<size_t>(SpriteLibrary::Find("ui/button")->atlas)].smooth)
+      << "the pixel art stays sharp";
+}
+
 // The maps keep a copy of the tileset picture beside them, for Tiled; it
 // must be what the art tool draws today.
 TEST(Art, TheTilesetPictureBesideTheMapsIsUpToDate) {

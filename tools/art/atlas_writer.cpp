@@ -50,7 +50,7 @@ bool AtlasWriter::Write(const std::string& folder, std::string& error) const {
 
   // The index is plain lines, read at every start without a JSON parse:
   //   ppu 16
-  //   sheet FILE
+  //   sheet FILE [smooth]
   //   NAME X Y W H [LEFT TOP RIGHT BOTTOM]   (the border of a nine-slice sprite)
   std::string index = "# The game's sprites: each sheet's file, then its sprites' regions.\nppu 16\n";
   for (auto& [sheet, list] : sheets) {
@@ -116,7 +116,8 @@ bool AtlasWriter::Write(const std::string& folder, std::string& error) const {
       return false;
     }
     SDL_FreeSurface(surface);
-    index += "sheet " + file + "\n" + sprites;
+    const bool smooth = std::find(smooth_.begin(), smooth_.end(), sheet) != smooth_.end();
+    index += "sheet " + file + (smooth ? " smooth" : "") + "\n" + sprites;
   }
   std::ofstream out(std::filesystem::path(folder) / "atlas.txt");
   out << index;

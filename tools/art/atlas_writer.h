@@ -20,6 +20,9 @@ class AtlasWriter {
   // border: left, top, right, bottom of a nine-slice picture (pixels); 0 for none.
   void Add(const std::string& sheet, const std::string& name, const Pixels& pixels,
            std::array<int, 4> border = {0, 0, 0, 0});
+  // The sheet's pictures are drawn smoothly when scaled or turned (a large
+  // picture that turns, such as the wheel), not as sharp pixels.
+  void Smooth(const std::string& sheet) { smooth_.push_back(sheet); }
   bool Write(const std::string& folder, std::string& error) const;
   size_t count() const { return entries_.size(); }
 
@@ -31,6 +34,7 @@ class AtlasWriter {
     std::array<int, 4> border;
   };
   std::vector<Entry> entries_;
+  std::vector<std::string> smooth_;
 };
 
 }  // namespace art

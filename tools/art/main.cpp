@@ -84,7 +84,8 @@ void AddUi(art::AtlasWriter& atlas) {
   atlas.Add("ui", "ui/joystick_knob", art::DrawJoystickKnob());
   atlas.Add("ui", "ui/joystick_arrow", art::DrawJoystickArrow());
   atlas.Add("ui", "ui/bomb_button", art::DrawBombButton());
-  atlas.Add("ui", "ui/wheel", art::DrawWheel());
+  atlas.Add("wheel", "ui/wheel", art::DrawWheel());
+  atlas.Smooth("wheel");
   atlas.Add("ui", "ui/wheel_pointer", art::DrawWheelPointer());
   const std::pair<const char*, art::Icon> icons[] = {{"close", art::Icon::kClose}, {"pause", art::Icon::kPause},
                                                      {"play", art::Icon::kPlay},   {"retry", art::Icon::kRetry},

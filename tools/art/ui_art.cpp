@@ -150,24 +150,50 @@ Pixels DrawBombButton() {
 }
 
 Pixels DrawWheel() {
-  Pixels p(64, 64);
+  // Large and smoothed (each pixel the mean of 4 x 4 samples), so its rim
+  // stays round when the wheel is scaled and turned.
+  constexpr int kSize = 256;
+  constexpr int kSamples = 4;
+  constexpr float kCentre = kSize / 2.0f, kRadius = kSize / 2.0f - 2.0f;
   const Rgba segments[2] = {Hex(0xf5a623), Hex(0x3e7be0)};
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) {
-      const float dx = x + 0.5f - 32.0f, dy = y + 0.5f - 32.0f;
-      const float d = std::hypot(dx, dy);
-      if (d > 30.5f) continue;
+  auto at = [&](float x, float y) -> Rgba {
+    const float dx = x - kCentre, dy = y - kCentre;
+    const float d = std::hypot(dx, dy) / kRadius;  // 1 at the rim's outer edge
+    if (d > 1.0f) return kClear;
+    if (d > 0.975f) return kOutline;
+    if (d > 0.915f) {
+      // The rim, with a stud between each two sectors.
       const float a = std::atan2(dy, dx) + 3.14159265f;
-      const int segment = static_cast<int>(a / (3.14159265f / 4.0f)) % 8;
-      p.Set(x, y, d > 28.0f ? Hex(0x8a5a10) : Shade(segments[segment % 2], segment % 4 < 2 ? 1.0f : 0.85f));
+      const float toStud = std::fabs(std::remainder(a, 3.14159265f / 4.0f)) * d * kRadius;
+      return toStud < 4.0f && std::fabs(d - 0.945f) < 0.02f ? Hex(0xffe08a) : Hex(0x8a5a10);
     }
-  }
-  p.Ring(32.0f, 32.0f, 31.5f, 30.5f, kOutline);
-  p.Ellipse(32.0f, 32.0f, 5.0f, 5.0f, Hex(0xf0f0f6));
-  p.Ring(32.0f, 32.0f, 5.5f, 4.5f, kOutline);
-  for (int i = 0; i < 8; ++i) {
-    const float a = static_cast<float>(i) * 0.785398f;
-    p.Set(static_cast<int>(32 + std::cos(a) * 29.5f), static_cast<int>(32 + std::sin(a) * 29.5f), Hex(0xffe08a));
+    if (d > 0.9f) return kOutline;
+    if (d < 0.16f) return d > 0.13f ? kOutline : Hex(0xf0f0f6);
+    const float a = std::atan2(dy, dx) + 3.14159265f;
+    const int segment = static_cast<int>(a / (3.14159265f / 4.0f)) % 8;
+    // A thin dark line between sectors.
+    if (std::fabs(std::remainder(a, 3.14159265f / 4.0f)) * d * kRadius < 1.2f) return Shade(kOutline, 1.6f);
+    return Shade(segments[segment % 2], segment % 4 < 2 ? 1.0f : 0.85f);
+  };
+  Pixels p(kSize, kSize);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      float r = 0, g = 0, b = 0, alpha = 0;
+      for (int sy = 0; sy < kSamples; ++sy) {
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const Rgba c = at(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples);
+          const float w = c.a / 255.0f;
+          r += c.r * w;
+          g += c.g * w;
+          b += c.b * w;
+          alpha += w;
+        }
+      }
+      if (alpha <= 0.0f) continue;
+      p.Set(x, y, {static_cast<uint8_t>(std::lround(r / alpha)), static_cast<uint8_t>(std::lround(g / alpha)),
+                   static_cast<uint8_t>(std::lround(b / alpha)),
+                   static_cast<uint8_t>(std::lround(255.0f * alpha / (kSamples * kSamples)))});
+    }
   }
   return p;
 }

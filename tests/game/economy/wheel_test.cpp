@@ -50,6 +50,8 @@ TEST_F(PickerWheelTest, TheChoiceFollowsTheChances) {
 TEST_F(PickerWheelTest, ASpinStartsBeforeItTurnsStopsOnTheChosenPieceAndClearsItsCallbacks) {
   PickerWheel* wheel = MakeWheel({1, 1, 1, 1, 1, 1, 1, 1});
   Frames(1);
+  EXPECT_NEAR(std::fmod(360.0f - wheel->angle(), 360.0f), wheel->PieceDegrees(0), 0.01f)
+      << "at rest the pointer shows the first piece's middle, not a seam";
   for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
     SCOPED_TRACE(seed);
     Random::InitState(seed);
@@ -80,6 +82,7 @@ TEST_F(PickerWheelTest, ASpinStartsBeforeItTurnsStopsOnTheChosenPieceAndClearsIt
     EXPECT_EQ(calls, (std::vector<std::string>{"start", "end"}));
     EXPECT_EQ(wheel->PieceAtPointer(), ended) << "the wheel stopped on the piece it reported";
     const float rest = wheel->angle();
+    EXPECT_NEAR(std::fmod(720.0f - rest, 360.0f), wheel->PieceDegrees(ended), 0.01f) << "in the middle of the piece";
     Frames(10);
     EXPECT_EQ(wheel->angle(), rest) << "it stays where it stopped";
 
