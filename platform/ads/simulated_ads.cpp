@@ -49,6 +49,7 @@ constexpr SettingKey kKeys[] = {
     {"reward_wait", SettingKey::kTexts},
     {"reward_done", SettingKey::kTexts},
     {"call_to_action", SettingKey::kTexts},
+    {"tag", SettingKey::kTexts},
     {"art", SettingKey::kNames},
 };
 
@@ -110,6 +111,7 @@ std::string Apply(SimulatedAdSettings& s, const SettingKey& key, const json& val
       if (name == "reward_wait") s.rewardWait = texts;
       if (name == "reward_done") s.rewardDone = texts;
       if (name == "call_to_action") s.callToAction = texts;
+      if (name == "tag") s.tag = texts;
       return {};
     }
     case SettingKey::kNames:
@@ -403,7 +405,8 @@ void SimulatedAdService::Open(std::shared_ptr<SimulatedAd> ad, bool rewarded) {
 
   GameObject* card = Element(root, "Card", {0.5f, 0.5f}, {0, 0}, {760, 520});
   Picture(card, "ui/panel", true);
-  Caption(Element(card, "Tag", {0, 0}, {56, 34}, {72, 36}), "AD", 22, kGold);
+  Caption(Element(card, "Tag", {0, 0}, {108, 34}, {160, 36}), InLanguage(settings_.tag), 22, kGold)->horizontal =
+      Text::Align::kStart;
   Caption(Element(card, "Title", {0.5f, 0}, {0, 84}, {600, 84}), "GRIDBLAST", 64, kGold);
   const int count = static_cast<int>(settings_.art.size());
   for (int i = 0; i < count; ++i) {

@@ -39,6 +39,7 @@ struct SimulatedAdSettings {
   std::map<std::string, std::string> rewardWait{{"en", "Reward in {0} s"}};
   std::map<std::string, std::string> rewardDone{{"en", "Reward earned!"}};
   std::map<std::string, std::string> callToAction{{"en", "PLAY NOW"}};
+  std::map<std::string, std::string> tag{{"en", "AD"}};  // the corner mark that says it is an ad
   std::vector<std::string> art;  // sprite names shown on the card
 
   // The settings file; on a fault, nothing and error says "FILE: what".

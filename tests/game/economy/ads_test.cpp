@@ -172,6 +172,27 @@ TEST(InterstitialAds, AWonLevelShowsTheAdAndTheGameUnderItHearsNoKeys) {
   EXPECT_FALSE(Input::covered());
 }
 
+// Every text of the card speaks the device's language, its corner mark too.
+TEST(InterstitialAds, TheCardsTextsAndItsMarkAreInTheDevicesLanguage) {
+  struct Case {
+    const char* lang;
+    const char* tag;
+    const char* play;
+  };
+  const Case cases[] = {{"en", "AD", "PLAY NOW"}, {"ru", "РЕКЛАМА", "ИГРАТЬ"}, {"tr", "REKLAM", "HEMEN OYNA"}};
+  for (const auto& [lang, tag, play] : cases) {
+    SCOPED_TRACE(lang);
+    LevelSession level(TinyMapJson(kOpenLevel), 1, "", lang);
+    ASSERT_TRUE(level.Start());
+    level.RunFor(0.7);
+    GameManager::instance->Final();
+    level.RunFor(3.6);
+    ASSERT_TRUE(level.session().ads()->showing());
+    EXPECT_EQ(level.Get<Text>("AdScreen/Card/Tag")->text(), tag);
+    EXPECT_EQ(level.Get<Text>("AdScreen/Card/Play/Label")->text(), play);
+  }
+}
+
 TEST(RewardedAds, HandlersOnTheWheelScreen) {
   Debug::ClearLines();
   struct Case {
