@@ -1,9 +1,12 @@
 #include "scenes/levels_scene.h"
 
+#include <algorithm>
+
 #include "game/foundation/pref_keys.h"
 #include "game/level/level_selection.h"
 #include "game/level/menus.h"
 #include "game/level/scene_names.h"
+#include "platform/core/screen.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
 #include "scenes/common.h"
@@ -78,12 +81,14 @@ void AddEntry(GameObject* page, const ui::Cells& cells, int index, int position,
 // then the button to the next season (unlocked by the last level).
 template <class Entry>
 GameObject* AddPage(GameObject* canvas, int season, MenuScript* menu, Button** nextSeason) {
+  // A screen taller than 16:9 (4:3) spreads the page over the height it adds.
+  const float extra = std::max(0.0f, Screen::rect().h - static_cast<float>(kLogicalHeight));
   GameObject* page = ui::MakeRect(canvas, "Season" + std::to_string(season));
-  page->GetComponent<RectTransform>()->Stretch(0, 196, 0, 0);
+  page->GetComponent<RectTransform>()->Stretch(0, 196 + extra * 0.3f, 0, 0);
   int position = 0;
   for (int part = 1; part <= prefs::kPartsPerSeason; ++part) {
     std::string words[3];
-    const float y = part == 1 ? 0.0f : 172.0f;
+    const float y = part == 1 ? 0.0f : 172.0f + extra * 0.2f;
     // Eleven entries, centred on the page.
     constexpr float kEntry = 96, kGap = 10;
     constexpr float kLeft = -(prefs::kLevelsPerPart * kEntry + (prefs::kLevelsPerPart - 1) * kGap) / 2;
@@ -97,7 +102,7 @@ GameObject* AddPage(GameObject* canvas, int season, MenuScript* menu, Button** n
   }
   *nextSeason = nullptr;
   if (season < prefs::kSeasons) {
-    GameObject* next = ui::MakePinned(page, "NextSeason", {0.5f, 0}, {0, 370}, {320, 60});
+    GameObject* next = ui::MakePinned(page, "NextSeason", {0.5f, 0}, {0, 370 + extra * 0.3f}, {320, 60});
     Button* button = ui::MakeButton(next, kNextSeason, "ui/button_green", 24);
     button->SetInteractable(false);
     *nextSeason = button;

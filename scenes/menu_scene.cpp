@@ -1,5 +1,7 @@
 #include "scenes/menu_scene.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include "game/foundation/pref_keys.h"
@@ -8,6 +10,7 @@
 #include "game/foundation/volume.h"
 #include "game/level/menus.h"
 #include "game/level/scene_names.h"
+#include "platform/core/screen.h"
 #include "platform/ui/image_frames.h"
 #include "scenes/back_key.h"
 #include "scenes/common.h"
@@ -102,22 +105,24 @@ std::optional<SceneBuild> PrepareMenuScene(std::string&) {
     GameObject* canvas = ui::MakeCanvas("Canvas");
     screens::AddBackdrop(canvas);
 
-    GameObject* title = ui::MakePinned(canvas, "Title", {0.5f, 0}, {0, 84}, {900, 110});
+    // A screen taller than 16:9 (4:3) spreads the menu over the height it adds.
+    const float extra = std::max(0.0f, Screen::rect().h - static_cast<float>(kLogicalHeight));
+    GameObject* title = ui::MakePinned(canvas, "Title", {0.5f, 0}, {0, 84 + extra * 0.2f}, {900, 110});
     ui::MakeLabel(title, "GRIDBLAST", 92, ui::kGold, true)->outline = 5;
     auto* drop = title->AddComponent<Animator>();
     drop->AddClip("Hello", {AnimationClip::Kind::kSlide, 0.8f, 0, 1, {0, -140}});
     drop->SetTrigger("Hello");
-    ui::MakeLabel(ui::MakePinned(canvas, "Tagline", {0.5f, 0}, {0, 150}, {900, 34}), kTagline, 26, {0.85f, 0.87f, 0.95f, 1});
+    ui::MakeLabel(ui::MakePinned(canvas, "Tagline", {0.5f, 0}, {0, 150 + extra * 0.2f}, {900, 34}), kTagline, 26, {0.85f, 0.87f, 0.95f, 1});
 
     // The parade: a few of the characters and a ghost after them.
     GameObject* parade = ui::MakeRect(canvas, "Parade");
     parade->GetComponent<RectTransform>()->Stretch();
     const int sets[] = {44, 13, 18, 29, 32};
     for (int i = 0; i < 5; ++i) {
-      Walker(parade, "Walker" + std::to_string(i + 1), CharacterBase(sets[i]), {-560.0f + static_cast<float>(i) * 58, 610}, 64);
+      Walker(parade, "Walker" + std::to_string(i + 1), CharacterBase(sets[i]), {-560.0f + static_cast<float>(i) * 58, 610 + extra * 0.8f}, 64);
     }
-    Walker(parade, "Ghost", GhostBase("red"), {-190, 610}, 64);
-    Walker(parade, "Ghost2", GhostBase("cyan"), {-120, 610}, 64);
+    Walker(parade, "Ghost", GhostBase("red"), {-190, 610 + extra * 0.8f}, 64);
+    Walker(parade, "Ghost2", GhostBase("cyan"), {-120, 610 + extra * 0.8f}, 64);
 
     auto* history = engine.CreateObject("MenuHistory")->AddComponent<MenuHistory>();
     engine.CreateObject("RateTheGame")->AddComponent<RateTheGame>();
@@ -130,7 +135,7 @@ std::optional<SceneBuild> PrepareMenuScene(std::string&) {
     };
 
     // Shown 2.5 s in: the two roads, and the coins.
-    GameObject* roads = ui::MakePinned(canvas, "Roads", {0.5f, 0}, {0, 222}, {760, 320}, {0.5f, 0});
+    GameObject* roads = ui::MakePinned(canvas, "Roads", {0.5f, 0}, {0, 222 + extra * 0.4f}, {760, 320}, {0.5f, 0});
     roads->SetActive(false);
     history->canvas1 = roads;
     const ui::Cells column = ui::Column({0, 0}, {180, 0}, {340, 84}, 20, {0.5f, 0});

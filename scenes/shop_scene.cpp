@@ -74,7 +74,7 @@ Prefab ItemCard() {
     ui::MakePanel(card, true);
     ui::MakeImage(ui::MakePinned(card, "Picture", {0.5f, 0}, {0, 70}, {112, 112}), "")->preserveAspect = true;
     GameObject* price = ui::MakePinned(card, "Price", {0.5f, 0}, {0, 144}, {150, 34});
-    Text* amount = ui::MakeLabel(ui::MakePinned(price, "Label", {0.5f, 0.5f}, {36, 0}, {108, 34}), "0", 26, ui::kGold, true);
+    Text* amount = ui::MakeLabel(ui::MakePinned(price, "Label", {0.5f, 0.5f}, {30, 0}, {96, 34}), "0", 26, ui::kGold, true);
     amount->horizontal = Text::Align::kStart;
     ui::MakeImage(ui::MakePinned(price, "Coin", {0.5f, 0.5f}, {-36, 0}, {28, 28}), "ui/coin/0")->raycastTarget = false;
     // Set here rather than translated at the first frame, so a bought card
@@ -154,8 +154,10 @@ void BuildSlot(GameObject* parent, AvatarSlot& slot, int player, int players, Ve
   layout->padding = std::max(4.0f, (listWidth - static_cast<float>(columns) * (kTile + 8) + 8) * 0.5f);
 
   if (players >= 2 && players <= 3 && player >= 2) {
-    // Beside the picture: who plays this one.
-    GameObject* toggle = ui::MakePinned(card, "PlayedBy", {0.5f, 0}, {picture * 0.5f + 74, 62 + picture * 0.5f}, {124, 44});
+    // Beside the picture, inside the card's right edge: who plays this one.
+    const float width = std::min(124.0f, (size.x - picture) * 0.5f - 18.0f);
+    const float x = std::min(picture * 0.5f + 12.0f + width * 0.5f, size.x * 0.5f - 10.0f - width * 0.5f);
+    GameObject* toggle = ui::MakePinned(card, "PlayedBy", {0.5f, 0}, {x, 62 + picture * 0.5f}, {width, 44});
     Button* button = ui::MakeButton(toggle, "", "ui/button_blue", 20);
     auto* by = toggle->AddComponent<PlayedBy>();
     by->player = player;
@@ -293,26 +295,26 @@ std::optional<SceneBuild> PrepareShopScene(const std::string& name, int players,
     if (players == 1) {
       // The shop fills the left, the player's slot the right.
       const float slotWidth = 420.0f;
-      GameObject* panel = ui::MakePinned(canvas, "ShopPanel", {0, 0}, {margin, top}, {screen.w - slotWidth - 3 * margin, 720 - top - margin}, {0, 0});
+      GameObject* panel = ui::MakePinned(canvas, "ShopPanel", {0, 0}, {margin, top}, {screen.w - slotWidth - 3 * margin, screen.h - top - margin}, {0, 0});
       ui::MakePanel(panel, true);
-      shop = BuildShop(panel, screen.w - slotWidth - 3 * margin - 16, 720 - top - margin - 16, {8, 8});
+      shop = BuildShop(panel, screen.w - slotWidth - 3 * margin - 16, screen.h - top - margin - 16, {8, 8});
       shop->ShopPanel = panel;
-      BuildSelection<Profile>(slots, slotWidth, 720 - top - margin - 96, {screen.w - slotWidth - margin, top});
+      BuildSelection<Profile>(slots, slotWidth, screen.h - top - margin - 96, {screen.w - slotWidth - margin, top});
     } else {
       const float width = screen.w - 2 * margin;
-      const float height = 720 - top - margin - 96;
+      const float height = screen.h - top - margin - 96;
       if (players == 2) BuildSelection<Profile2>(slots, width, height, {margin, top});
       if (players == 3) BuildSelection<Profile3>(slots, width, height, {margin, top});
       if (players == 4) BuildSelection<Profile4>(slots, width, height, {margin, top});
       // The shop opens over the slots.
-      GameObject* card = ui::MakeModal(canvas, "ShopPanel", {screen.w - 2 * margin, 720 - 2 * margin});
+      GameObject* card = ui::MakeModal(canvas, "ShopPanel", {screen.w - 2 * margin, screen.h - 2 * margin});
       GameObject* layer = card->parent();
       ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 44}, {500, 56}), kTitle, 40, ui::kGold, true)->outline = 3;
       // The balance shows over the shop too, and answers for the purchases there.
       Text* inside = screens::AddCoinPanel(card, {0, 0}, {16, 16});
       if (wallet) wallet->allCoinsUIText.emplace_back(inside);
       purse = MakePurse(inside);
-      shop = BuildShop(card, screen.w - 2 * margin - 24, 720 - 2 * margin - 84 - 96, {12, 84});
+      shop = BuildShop(card, screen.w - 2 * margin - 24, screen.h - 2 * margin - 84 - 96, {12, 84});
       shop->ShopPanel = layer;
       GameObject* close = ui::MakePinned(card, "Close", {0.5f, 1}, {0, -48}, {260, 64});
       const Ref<Shop> owner(shop);

@@ -107,6 +107,16 @@ Vector2Int Fonts::Measure(const std::string& utf8, bool bold, int pixelSize) {
   return {w, h};
 }
 
+Vector2Int Fonts::MeasureWrapped(const std::string& utf8, bool bold, int pixelSize, int wrapPixels) {
+  TTF_Font* font = Get(bold, pixelSize);
+  if (!font || utf8.empty()) return Measure(utf8, bold, pixelSize);
+  SDL_Surface* lines = RenderLine(font, utf8, SDL_Color{255, 255, 255, 255}, std::max(wrapPixels, 1));
+  if (!lines) return {};
+  const Vector2Int size{lines->w, lines->h};
+  SDL_FreeSurface(lines);
+  return size;
+}
+
 void Fonts::CloseAll() {
   for (auto& [key, font] : Cache()) {
     if (font) TTF_CloseFont(font);
@@ -134,6 +144,11 @@ SDL_Texture* TextTexture::Get(Renderer& renderer, const std::string& text, const
     generation_ = renderer.textureGeneration();
     width_ = height_ = 0;
     TTF_Font* font = Fonts::Get(style.bold, pixelSize);
+    if (font) {
+      TTF_SetFontWrappedAlign(font, style.lines == TextStyle::Lines::kCenter  ? TTF_WRAPPED_ALIGN_CENTER
+                                    : style.lines == TextStyle::Lines::kRight ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                              : TTF_WRAPPED_ALIGN_LEFT);
+    }
     SDL_Surface* glyphs = font ? RenderLine(font, text, ToSdl(style.color), wrapPixels) : nullptr;
     if (glyphs) {
       const int outline =

@@ -21,6 +21,8 @@ struct TextStyle {
   Color color = Color::white();
   int outline = 0;        // logical pixels of dark outline around the glyphs (0: none)
   Color outlineColor{0.05f, 0.05f, 0.08f, 1.0f};
+  enum class Lines { kLeft, kCenter, kRight };
+  Lines lines = Lines::kLeft;  // how wrapped lines line up with one another
   friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
@@ -33,6 +35,9 @@ class Fonts {
   static bool HasGlyphs(const std::string& utf8, bool bold, uint32_t* missing = nullptr);
   // Width and height of one line of text in pixels.
   static Vector2Int Measure(const std::string& utf8, bool bold, int pixelSize);
+  // Width and height of the text broken into lines at wrapPixels, as a
+  // wrapped label draws it.
+  static Vector2Int MeasureWrapped(const std::string& utf8, bool bold, int pixelSize, int wrapPixels);
   static void CloseAll();
 };
 

@@ -74,11 +74,7 @@ void Text::DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint
     const FitKey key{text_, bold, fullSize, layoutWidthPx};
     if (!(key == fitKey_)) {
       fitKey_ = key;
-      fittedSize_ = fullSize;
-      const Vector2Int size = Fonts::Measure(text_, bold, fullSize);
-      if (static_cast<float>(size.x) > layoutWidthPx && size.x > 0) {
-        fittedSize_ = std::max(4, static_cast<int>(std::floor(static_cast<float>(fullSize) * layoutWidthPx / static_cast<float>(size.x))));
-      }
+      fittedSize_ = FitSize(text_, bold, fullSize, layoutWidthPx);
     }
     pixelSize = fittedSize_;
   }
@@ -87,6 +83,9 @@ void Text::DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint
   style.bold = bold;
   style.color = {color.r, color.g, color.b, 1.0f};
   style.outline = outline;
+  style.lines = horizontal == Align::kCenter ? TextStyle::Lines::kCenter
+                : horizontal == Align::kEnd  ? TextStyle::Lines::kRight
+                                             : TextStyle::Lines::kLeft;
   int w = 0, h = 0;
   SDL_Texture* texture = texture_.Get(renderer, text_, style, pixelSize, wrapPx, &w, &h);
   if (!texture) return;
@@ -100,6 +99,25 @@ void Text::DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint
   if (vertical == Align::kStart) y = px.y;
   if (vertical == Align::kEnd) y = px.y + px.h - drawH;
   renderer.DrawTexture(texture, {std::round(x), std::round(y), drawW, drawH}, {tint.r, tint.g, tint.b, c.a});
+}
+
+int Text::FitSize(const std::string& text, bool bold, int fullSize, float widthPx) {
+  const Vector2Int size = Fonts::Measure(text, bold, fullSize);
+  if (static_cast<float>(size.x) <= widthPx || size.x <= 0) return fullSize;
+  return std::max(4, static_cast<int>(std::floor(static_cast<float>(fullSize) * widthPx / static_cast<float>(size.x))));
+}
+
+Text::Drawn Text::Measure() const {
+  Drawn drawn;
+  const auto* rect = GetComponent<RectTransform>();
+  if (!rect || text_.empty()) return drawn;
+  const Rect layout = rect->LayoutRect();
+  drawn.fontSize = shrinkToFit && !wrap ? FitSize(text_, bold, fontSize, layout.w) : fontSize;
+  const Vector2Int size = wrap ? Fonts::MeasureWrapped(text_, bold, drawn.fontSize, std::max(1, static_cast<int>(layout.w)))
+                               : Fonts::Measure(text_, bold, drawn.fontSize);
+  const float ring = outline > 0 ? 2.0f * std::max(1.0f, std::round(static_cast<float>(outline) * drawn.fontSize / std::max(fontSize, 1))) : 0.0f;
+  drawn.size = {static_cast<float>(size.x) + ring, static_cast<float>(size.y) + ring};
+  return drawn;
 }
 
 void Text::Describe(FieldVisitor& v) {

@@ -60,6 +60,18 @@ class Text : public Graphic {
   void DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint) override;
   void Describe(FieldVisitor& v) override;
 
+  // The size, in the units of widthPx, that a line of text at fullSize is
+  // drawn at to fit widthPx (itself when it fits; never below 4).
+  static int FitSize(const std::string& text, bool bold, int fullSize, float widthPx);
+  // What the label draws, in logical pixels, laid out as it is now: the
+  // font size after fitting, and the width and height of its lines with
+  // their outline.
+  struct Drawn {
+    int fontSize = 0;
+    Vector2 size;
+  };
+  Drawn Measure() const;
+
  private:
   struct FitKey {
     std::string text;

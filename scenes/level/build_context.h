@@ -87,6 +87,7 @@ void BuildPlayers(LevelBuild& build);            // players.cpp: players, their 
 void BuildExit(LevelBuild& build);               // maze.cpp
 void BuildGhosts(LevelBuild& build);             // ghosts.cpp: ghosts, junction nodes, passages
 void BuildHud(LevelBuild& build);                // hud.cpp: panels, wallet, badges, stats
+void BuildMatchHelp(LevelBuild& build);          // match.cpp: players 2 and 3's control help, made by BuildHud
 void BuildMatch(LevelBuild& build);              // match.cpp: a match's referee and control help
 
 // Bombs for a player or a ghost: the level's templates, blocks and blast sounds.

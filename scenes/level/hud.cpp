@@ -339,9 +339,10 @@ CornerPlace CornerFor(int players) {
   const float half = kGutter * 0.5f;
   if (players <= 1) return {{1, 0}, {-half, 42}, {-half, 104}, {-half, 152}, {-half, 184}, {148, 150}, {0.5f, 0}, true};
   if (players == 2) {
-    return {{0.5f, 0}, {-470, kBar * 0.5f}, {-380, kBar * 0.5f}, {-250, kBar * 0.5f}, {100, kBar * 0.5f}, {560, 44}, {0.5f, 0.5f}, false};
+    return {{0.5f, 0}, {-470, kBar * 0.5f}, {-380, kBar * 0.5f}, {-250, kBar * 0.5f}, {110, kBar * 0.5f}, {560, 44}, {0.5f, 0.5f}, false};
   }
-  return {{1, 1},          {-kGutter - 312, -kStrip + 28}, {-kGutter - 220, -kStrip + 28}, {-kGutter - 84, -kStrip + 28},
+  // Right of player 3's bomb button: the pause, the coins, the goals.
+  return {{1, 1},          {-kGutter - 320, -kStrip + 28}, {-kGutter - 225, -kStrip + 28}, {-kGutter - 84, -kStrip + 28},
           {-kGutter - 140, -12}, {270, 80}, {0.5f, 1}, true};
 }
 
@@ -350,7 +351,7 @@ constexpr Captions kResume{"RESUME", "ПРОДОЛЖИТЬ", "DEVAM ET"};
 constexpr Captions kMenu{"MENU", "МЕНЮ", "MENÜ"};
 
 // The exit button and its panel: the level pauses behind it.
-MenuExit* BuildExitPanel(LevelBuild& build, Vector2 anchor, Vector2 at) {
+MenuExit* BuildPauseButton(LevelBuild& build, Vector2 anchor, Vector2 at) {
   Engine& engine = Engine::Current();
   MenuExit* exitMenu = engine.CreateObject("MenuExit")->AddComponent<MenuExit>();
   const Ref<MenuExit> menu(exitMenu);
@@ -359,6 +360,11 @@ MenuExit* BuildExitPanel(LevelBuild& build, Vector2 anchor, Vector2 at) {
   pause->AddListener([menu] {
     if (MenuExit* m = menu.get()) m->OpenPanelExit();
   });
+  return exitMenu;
+}
+
+void BuildExitPanel(LevelBuild& build, MenuExit* exitMenu) {
+  const Ref<MenuExit> menu(exitMenu);
   GameObject* card = ui::MakeModal(build.canvas, "PanelExit", {480, 470});
   exitMenu->panelExit = card->parent();
   Animator* show = PopIn(card, "Show");
@@ -383,7 +389,6 @@ MenuExit* BuildExitPanel(LevelBuild& build, Vector2 anchor, Vector2 at) {
   const Captions captions[] = {kResume, kRetry, kLevels, kMenu};
   for (size_t i = 0; i < buttons.size(); ++i) ui::Translate(ui::CaptionOf(buttons[i]), captions[i]);
   card->parent()->SetActive(false);
-  return exitMenu;
 }
 
 void BuildObjectives(LevelBuild& build, std::vector<Ref<Text>>& coinLabels) {
@@ -392,8 +397,11 @@ void BuildObjectives(LevelBuild& build, std::vector<Ref<Text>>& coinLabels) {
   coinLabels.emplace_back(IconCount(build.canvas, "Coins", "ui/coin/0", place.anchor, place.coins, 120, 28));
 
   GameObject* toggle = ui::MakePinned(build.canvas, "Objectives", place.anchor, place.toggle, {148, 44});
-  Button* button = ui::MakeButton(toggle, manager->HideCaption(), "ui/button_blue", 18);
+  Button* button = ui::MakeButton(toggle, manager->HideCaption(), "ui/button_blue", 16);
   manager->CeliText = ui::CaptionOf(button);
+  // "HIDE OBJECTIVES" takes two lines rather than shrinking out of reading.
+  manager->CeliText->wrap = true;
+  manager->CeliText->gameObject().GetComponent<RectTransform>()->Stretch(6, 2, 6, 5);
   const Ref<GameManager> owner(manager);
   button->AddListener([owner] {
     if (GameManager* m = owner.get()) m->PokazCeli();
@@ -405,7 +413,7 @@ void BuildObjectives(LevelBuild& build, std::vector<Ref<Text>>& coinLabels) {
   const bool wide = place.panelSize.x > 200;
   const ui::Cells lines = !place.column ? ui::Row({0, 0.5f}, {12, 0}, {250, 40}, 12, {0, 0.5f})
                           : wide        ? ui::Column({0, 0}, {12, 6}, {220, 32}, 2, {0, 0})
-                                        : ui::Column({0.5f, 0}, {0, 10}, {136, 62}, 6);
+                                        : ui::Column({0.5f, 0}, {0, 10}, {124, 62}, 6);
   const Captions goals[] = {build.map.match ? kGoalRivals : kGoalGhosts, build.map.match ? kGoalLast : kGoalExit};
   for (int i = 0; i < 2; ++i) {
     Text* goal = ui::MakeLabel(ui::MakeCell(panel, i == 0 ? "Ghosts" : "Exit", lines, i), goals[i], wide ? 18 : 17);
@@ -495,13 +503,17 @@ void BuildHud(LevelBuild& build) {
   Engine& engine = Engine::Current();
   MenuScript* menu = engine.CreateObject("MenuScript")->AddComponent<MenuScript>();
   std::vector<Ref<Text>> coinLabels;
+  // What stays on screen first, then the panels that come over it, so each
+  // panel covers every control while it shows.
   BuildObjectives(build, coinLabels);
   BuildPlayerHud(build);
+  const CornerPlace corner = CornerFor(build.map.PlayerCount());
+  const Ref<MenuExit> exitMenu(BuildPauseButton(build, corner.anchor, corner.pause));
+  BuildMatchHelp(build);
   BuildWinPanel(build, menu, coinLabels);
   BuildLosePanel(build, menu, coinLabels);
   BuildStartPanel(build, menu);
-  const CornerPlace corner = CornerFor(build.map.PlayerCount());
-  const Ref<MenuExit> exitMenu(BuildExitPanel(build, corner.anchor, corner.pause));
+  BuildExitPanel(build, exitMenu.get());
   Game* wallet = engine.CreateObject("Game")->AddComponent<Game>();
   wallet->allCoinsUIText = std::move(coinLabels);
   // The full-screen ad shown after the level and when the exit panel opens.

@@ -29,22 +29,28 @@ ObjectRef HelpPanel(GameObject* canvas, int player, Vector2 anchor, Vector2 at, 
   ui::MakePanel(panel, true);
   NumberBadge(ui::MakePinned(panel, "Badge", {0, 0}, {14, 14}, {40, 40}, {0, 0}), player);
   const ui::Cells lines = ui::Column({0, 0}, {64, 12}, {282, 40}, 4, {0, 0});
-  Text* touch = ui::MakeLabel(ui::MakeCell(panel, "Touch", lines, 0), kHelpTouch, 18);
+  Text* touch = ui::MakeLabel(ui::MakeCell(panel, "Touch", lines, 0), kHelpTouch, 16);
   GameObject* keysLine = ui::MakeCell(panel, "Keys", lines, 1);
   Text* keys = ui::MakeLabel(ui::MakePinned(keysLine, "Caption", {0, 0.5f}, {0, 0}, {90, 40}, {0, 0.5f}), kHelpKeys, 18);
   Text* which = ui::MakeLabel(ui::MakePinned(keysLine, "Which", {0, 0.5f}, {92, 0}, {190, 40}, {0, 0.5f}),
                               PlayerKeys(player), 20, ui::kGold, true);
-  Text* pad = ui::MakeLabel(ui::MakeCell(panel, "Gamepad", lines, 2), kHelpPad, 18);
+  Text* pad = ui::MakeLabel(ui::MakeCell(panel, "Gamepad", lines, 2), kHelpPad, 16);
   for (Text* t : {touch, keys, which, pad}) t->horizontal = Text::Align::kStart;
+  // The long lines take two lines rather than shrinking out of reading.
+  touch->wrap = pad->wrap = true;
   return panel;
 }
 
 // A toggle with the help's caption; returns its caption label.
 Text* HelpToggle(GameObject* canvas, int player, Vector2 anchor, Vector2 at, std::function<void()> onClick) {
-  GameObject* toggle = ui::MakePinned(canvas, "HelpButton" + std::to_string(player), anchor, at, {148, 40});
-  Button* button = ui::MakeButton(toggle, Player3Podmoga::ShowCaption(), "ui/button_blue", 18);
+  GameObject* toggle = ui::MakePinned(canvas, "HelpButton" + std::to_string(player), anchor, at, {148, 44});
+  Button* button = ui::MakeButton(toggle, Player3Podmoga::ShowCaption(), "ui/button_blue", 16);
   button->AddListener(std::move(onClick));
-  return ui::CaptionOf(button);
+  // "HIDE CONTROLS" takes two lines rather than shrinking out of reading.
+  Text* caption = ui::CaptionOf(button);
+  caption->wrap = true;
+  caption->gameObject().GetComponent<RectTransform>()->Stretch(6, 2, 6, 5);
+  return caption;
 }
 
 template <class M>
@@ -88,9 +94,13 @@ void BuildMatch(LevelBuild& build) {
   }
   if (build.map.PlayerCount() < 3) {
     Referee<Competition>(build);
-    return;
+  } else {
+    Referee<Competition3>(build);
   }
-  Referee<Competition3>(build);
+}
+
+void BuildMatchHelp(LevelBuild& build) {
+  if (!build.map.match || build.map.PlayerCount() < 3) return;
   // Player 2's help in the right-hand gutter, player 3's above its strip.
   GameObject* keeper = Engine::Current().FindByPath("Badges");
   auto* help = keeper ? keeper->GetComponent<Player3Podmoga>() : nullptr;

@@ -160,7 +160,7 @@ ControlPlace ControlPlaceFor(int index, int players) {
   switch (index) {
     case 0: return {{0, 0}, {1.0f / 3, 1}, {0, 0.78f}, {half, 0}, {0, 0}, {half, 300}};
     case 1: return {{2.0f / 3, 0}, {1, 1}, {1, 0.78f}, {-half, 0}, {1, 0}, {-half, 300}};
-    case 2: return {{1.0f / 3, 0.5f}, {2.0f / 3, 1}, {0.5f, 1}, {-100, -kStrip * 0.5f}, {0.5f, 1}, {100, -kStrip * 0.5f}};
+    case 2: return {{1.0f / 3, 0.5f}, {2.0f / 3, 1}, {0.5f, 1}, {-100, -kStrip * 0.5f}, {0.5f, 1}, {60, -kStrip * 0.5f}};
     default: return {{1.0f / 3, 0}, {2.0f / 3, 0.5f}, {0.5f, 0}, {-100, kStrip * 0.5f}, {0.5f, 0}, {100, kStrip * 0.5f}};
   }
 }

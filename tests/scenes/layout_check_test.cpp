@@ -1,0 +1,152 @@
+// Every screen of the game, at every shape of phone and in every language:
+// nothing lies off the screen or out of its card, no text runs out of its
+// box or shrinks below a readable size, no two things to tap overlap.
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "app/session.h"
+#include "platform/log/log.h"
+#include "platform/ui/widgets.h"
+#include "scenes/build_order.h"
+#include "scenes/layout_check.h"
+#include "scenes/ui_kit.h"
+#include "tests/support/headless.h"
+#include "tests/support/temp_dir.h"
+
+namespace gb::testing {
+namespace {
+
+// The check itself, on small screens made to break one rule each.
+class LayoutCheckTest : public HeadlessTest {};
+
+TEST_F(LayoutCheckTest, EachRuleFindsItsFaultAndAGoodScreenPasses) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject* canvas)> build;
+    std::string problem;  // empty: none
+  };
+  auto card = [](GameObject* canvas) {
+    GameObject* c = ui::MakePinned(canvas, "Card", {0.5f, 0.5f}, {0, 0}, {400, 300});
+    ui::MakePanel(c);
+    return c;
+  };
+  const std::vector<Case> cases = {
+      {"a good screen",
+       [&](GameObject* canvas) {
+         ui::MakeButton(ui::MakePinned(card(canvas), "Ok", {0.5f, 1}, {0, -50}, {200, 60}), "OK");
+         // Two pages in one place: only one shows at a time.
+         for (const char* name : {"Page1", "Page2"}) {
+           GameObject* page = ui::MakeRect(canvas, name);
+           page->GetComponent<RectTransform>()->Stretch(0, 0, 0, 600);
+           ui::MakeButton(ui::MakePinned(page, "Go", {0.5f, 0.5f}, {0, 0}, {100, 50}), "GO");
+           page->SetActive(std::string(name) == "Page1");
+         }
+       },
+       ""},
+      {"off the screen", [](GameObject* canvas) { ui::MakeButton(ui::MakePinned(canvas, "Far", {1, 0}, {40, 40}, {100, 50}), "X"); },
+       "Canvas/Far: lies outside the screen"},
+      {"out of its card",
+       [&](GameObject* canvas) { ui::MakeImage(ui::MakePinned(card(canvas), "Icon", {1, 0}, {0, 20}, {40, 40}), "ui/coin/0"); },
+       "Canvas/Card/Icon: sticks out of its card Canvas/Card"},
+      {"text against the card's edge",
+       [&](GameObject* canvas) {
+         ui::MakeLabel(ui::MakePinned(card(canvas), "Text", {0, 0.5f}, {2, 0}, {300, 40}, {0, 0.5f}), "Edge", 24)->horizontal =
+             Text::Align::kStart;
+       },
+       "Canvas/Card/Text: \"Edge\" runs out of its card Canvas/Card"},
+      {"text shrunk out of reading",
+       [](GameObject* canvas) {
+         ui::MakeButton(ui::MakePinned(canvas, "Small", {0.5f, 0.5f}, {0, 0}, {90, 40}), "A CAPTION FAR TOO LONG", "ui/button", 20);
+       },
+       "Canvas/Small/Label: \"A CAPTION FAR TOO LONG\" is drawn at"},
+      {"two buttons on one spot",
+       [](GameObject* canvas) {
+         ui::MakeButton(ui::MakePinned(canvas, "A", {0.5f, 0.5f}, {0, 0}, {200, 60}), "A");
+         ui::MakeButton(ui::MakePinned(canvas, "B", {0.5f, 0.5f}, {150, 0}, {200, 60}), "B");
+       },
+       "Canvas/A: overlaps Canvas/B"},
+      {"a button over a modal",
+       [](GameObject* canvas) {
+         ui::MakeModal(canvas, "Panel", {300, 200});
+         ui::MakeButton(ui::MakePinned(canvas, "Late", {0, 0}, {80, 80}, {100, 60}), "L");
+       },
+       "Canvas/Late: comes after the full-screen Canvas/Panel and shows over it"},
+  };
+  int scene = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadScene("Layout" + std::to_string(scene++), [&] { c.build(ui::MakeCanvas("Canvas")); });
+    Frames(1);
+    const std::vector<std::string> problems = CheckLayout(engine);
+    if (c.problem.empty()) {
+      EXPECT_TRUE(problems.empty()) << problems.front();
+      continue;
+    }
+    bool found = false;
+    for (const std::string& p : problems) found = found || p.find(c.problem) != std::string::npos;
+    EXPECT_TRUE(found) << "looked for: " << c.problem << "\nfound " << problems.size() << ": "
+                       << (problems.empty() ? "" : problems.front());
+  }
+}
+
+struct Shape {
+  const char* name;
+  int width, height;
+};
+constexpr Shape kShapes[] = {{"16:9", 1280, 720}, {"20:9", 1600, 720}, {"21:9", 1680, 720}, {"4:3", 960, 720}};
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+
+class EveryScreen : public ::testing::TestWithParam<std::tuple<Shape, const char*>> {};
+
+TEST_P(EveryScreen, LaysOutWithinTheScreenAndItsCards) {
+  const auto [shape, lang] = GetParam();
+  Debug::SetEcho(false);
+  TempDir dir;
+  Options options;
+  options.headless = true;
+  options.prefs = dir.File("prefs.db");
+  options.lang = lang;
+  options.width = shape.width;
+  options.height = shape.height;
+  options.ads = "fill=0";  // no ad comes over a screen while it is looked at
+  Session session(options);
+  ASSERT_TRUE(session.Start()) << session.error();
+  SceneList order;
+  RegisterBuildOrder(order);
+  std::vector<std::string> problems;
+  for (int i = 0; i < order.count(); ++i) {
+    const std::string name = order.At(i)->name;
+    SceneManager::LoadScene(name);
+    session.RunFor(0.9);  // every panel has popped in and every title slid home
+    ASSERT_EQ(SceneManager::GetActiveScene().name, name) << session.error();
+    for (const std::string& problem : CheckLayout(session.engine())) problems.push_back(name + ": " + problem);
+    // The toggles' other captions ("HIDE OBJECTIVES", "BOT") in their place too.
+    bool toggled = false;
+    for (const char* path : {"Canvas/Objectives", "Canvas/HelpButton2", "Canvas/HelpButton3", "Canvas/Slots/Player2/PlayedBy",
+                             "Canvas/Slots/Player3/PlayedBy"}) {
+      if (GameObject* toggle = session.engine().FindByPath(path)) {
+        toggle->GetComponent<Button>()->Tap();
+        toggled = true;
+      }
+    }
+    if (!toggled) continue;
+    session.RunFor(0.1);
+    for (const std::string& problem : CheckLayout(session.engine())) problems.push_back(name + " (toggled): " + problem);
+  }
+  std::string all;
+  for (const std::string& p : problems) all += "\n  " + p;
+  EXPECT_TRUE(problems.empty()) << problems.size() << " problems at " << shape.name << " in " << lang << ":" << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, EveryScreen,
+                         ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::Values("en", "ru", "tr")),
+                         [](const auto& info) {
+                           std::string shape = std::get<0>(info.param).name;
+                           shape.replace(shape.find(':'), 1, "by");
+                           return shape + "_" + std::get<1>(info.param);
+                         });
+
+}  // namespace
+}  // namespace gb::testing
