@@ -146,7 +146,11 @@ Session::~Session() {
 #ifdef __EMSCRIPTEN__
   web::WhenCopied(nullptr);
 #endif
+  // Then the store closes, its last writes on disk, before anything whose
+  // teardown could fail (a sound device, a driver) takes them down with it.
   storeService_.reset();
+  PlayerPrefs::Use(nullptr);
+  store_.reset();
   ads_.reset();
   audio_.reset();
   input_.reset();

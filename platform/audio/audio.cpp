@@ -46,7 +46,7 @@ AudioSystem::~AudioSystem() {
   if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(ServiceSlot::kAudio, this);
   if (open_) Mix_HaltChannel(-1);
   for (auto& [name, clip] : clips_) {
-    if (clip->chunk) Mix_FreeChunk(clip->chunk);
+    if (clip && clip->chunk) Mix_FreeChunk(clip->chunk);  // a clip that failed to load is kept as none
   }
   clips_.clear();
   if (open_) Mix_CloseAudio();

@@ -127,6 +127,7 @@ PreferenceStore::PreferenceStore(std::string path, Writer writer) : path_(std::m
 }
 
 PreferenceStore::~PreferenceStore() {
+  HandOver();
   if (writer_.joinable()) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -187,6 +188,7 @@ PreferenceStore::Waiting::~Waiting() {
 }
 
 void PreferenceStore::Poll() {
+  HandOver();
   if (writing_ && writerKind_ == Writer::kFrame) WriteDue();
   const Waiting timed(waits_);
   std::vector<std::string> lines;
@@ -516,9 +518,21 @@ void PreferenceStore::Queue(Op op) {
       }
       std::fflush(trace_);
     }
-    queue_.push_back(std::move(op));
-    ++made_;
   }
+  // The frame's writes wait together and go to the writer as one batch when
+  // the frame ends (Poll), so they commit in one transaction: a purchase's
+  // coins never land without the character they paid for.
+  frameOps_.push_back(std::move(op));
+}
+
+void PreferenceStore::HandOver() {
+  if (frameOps_.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    made_ += frameOps_.size();
+    for (Op& op : frameOps_) queue_.push_back(std::move(op));
+  }
+  frameOps_.clear();
   wake_.notify_one();
 }
 
@@ -529,6 +543,7 @@ void PreferenceStore::TraceTo(std::FILE* out) {
 
 void PreferenceStore::Checkpoint() {
   if (!writing_) return;
+  HandOver();
   const Waiting timed(waits_);
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -538,6 +553,7 @@ void PreferenceStore::Checkpoint() {
 }
 
 void PreferenceStore::WaitForWrites() {
+  HandOver();
   if (writer_.joinable()) {
     std::unique_lock<std::mutex> lock(mutex_);
     const uint64_t target = made_;
@@ -551,7 +567,7 @@ void PreferenceStore::WaitForWrites() {
 
 uint64_t PreferenceStore::writesMade() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return made_;
+  return made_ + frameOps_.size();
 }
 
 uint64_t PreferenceStore::committedWrites() const {

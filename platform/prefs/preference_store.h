@@ -6,7 +6,9 @@
 //   seen by every later read at once.
 // - Writes never wait on the disk: a writer thread of the store commits them
 //   (SQLite in WAL mode, one transaction per batch, synchronous NORMAL), in
-//   the order they were made. committedWrites() counts those that are
+//   the order they were made. The writes of one frame go to the writer
+//   together when the frame ends (Poll), so they commit in one transaction:
+//   the coins and the bought flag of a purchase land both or neither. committedWrites() counts those that are
 //   durable across an app crash; a crash can lose only the last
 //   milliseconds' writes, never reorder or half-apply them.
 // - A file that is not a readable store is moved aside, with its -wal and -shm
@@ -170,6 +172,8 @@ class PreferenceStore {
   void WriteBatch(std::unique_lock<std::mutex>& lock);
   void Finish();
   void Queue(Op op);
+  // Gives the writes of the frame so far to the writer, as one batch.
+  void HandOver();
   Fault Commit(std::string& reason);
   void Recover(const std::string& reason);
   void CheckpointNow(int mode);
@@ -198,6 +202,7 @@ class PreferenceStore {
   std::condition_variable wake_;
   std::condition_variable settled_;
   std::vector<Op> queue_;
+  std::vector<Op> frameOps_;  // main thread: this frame's writes, not yet handed over
   std::vector<std::string> lines_;
   uint64_t made_ = 0;
   uint64_t committed_ = 0;

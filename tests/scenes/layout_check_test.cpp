@@ -140,13 +140,14 @@ TEST_P(EveryScreen, LaysOutWithinTheScreenAndItsCards) {
   EXPECT_TRUE(problems.empty()) << problems.size() << " problems at " << shape.name << " in " << lang << ":" << all;
 }
 
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<Shape, const char*>>& test) {
+  std::string shape = std::get<0>(test.param).name;
+  shape.replace(shape.find(':'), 1, "by");
+  return shape + "_" + std::get<1>(test.param);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, EveryScreen,
-                         ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::Values("en", "ru", "tr")),
-                         [](const auto& info) {
-                           std::string shape = std::get<0>(info.param).name;
-                           shape.replace(shape.find(':'), 1, "by");
-                           return shape + "_" + std::get<1>(info.param);
-                         });
+                         ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::Values("en", "ru", "tr")), CaseName);
 
 }  // namespace
 }  // namespace gb::testing

@@ -28,7 +28,7 @@ struct Counts {
 
 // Runs the writer for about `millis` ms after its first write, kills it, and
 // returns the writes it made and those it saw committed.
-Counts RunAndKill(const std::string& path, unsigned seed, int millis) {
+Counts RunAndKill(const std::string& path, unsigned seed, int millis, const char* mode = nullptr) {
   int out[2];
   if (pipe(out) != 0) return {-1, -1};
   const pid_t child = fork();
@@ -37,7 +37,7 @@ Counts RunAndKill(const std::string& path, unsigned seed, int millis) {
     close(out[0]);
     close(out[1]);
     const std::string seedText = std::to_string(seed);
-    execl(PREFS_KILL_WRITER, PREFS_KILL_WRITER, path.c_str(), seedText.c_str(), static_cast<char*>(nullptr));
+    execl(PREFS_KILL_WRITER, PREFS_KILL_WRITER, path.c_str(), seedText.c_str(), mode, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
@@ -121,6 +121,34 @@ TEST(KillTrials, EveryAcknowledgedWriteSurvivesSigkill) {
   std::printf("kill trials: %d, acknowledged writes: %ld, losses: %zu\n", kTrials, acknowledged, losses);
   EXPECT_EQ(losses, 0u);
   EXPECT_GT(acknowledged, kTrials) << "the writer should get some writes done before each kill";
+}
+
+// A purchase (its coins and the character) and a win (the stars and their
+// coins) are each one frame of two writes: killed at any moment, the store
+// holds both or neither, and every acknowledged one.
+TEST(KillTrials, APurchaseOrAWinLandsWholeOrNotAtAll) {
+  Debug::SetEcho(false);
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  std::mt19937 timing(20261224);
+  constexpr int kTrials = 40;
+  long acknowledged = 0;
+  size_t before = 0;  // keys the store held when the trial began
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const Counts counts = RunAndKill(path, 0, 2 + static_cast<int>(timing() % 40), "trade");
+    ASSERT_GE(counts.acknowledged, 0);
+    acknowledged += counts.acknowledged;
+    PreferenceStore store(path);
+    ASSERT_NE(store.opened(), PreferenceStore::Opened::kRecovered) << "trial " << trial;
+    int held = 0, expected = 0;
+    EXPECT_TRUE(Trades::Consistent(store.entries(), &held, &expected))
+        << "trial " << trial << ": coins " << held << " for purchases and wins worth " << expected;
+    // Two keys a frame, one of them the coins: each acknowledged frame added a key.
+    EXPECT_GE(store.entries().size(), before + static_cast<size_t>(counts.acknowledged / 2)) << "trial " << trial;
+    before = store.entries().size();
+  }
+  std::printf("kill trials: %d purchases and wins, acknowledged writes: %ld\n", kTrials, acknowledged);
+  EXPECT_GT(acknowledged, kTrials);
 }
 
 }  // namespace
