@@ -350,22 +350,24 @@ namespace {
 TEST(StoryEnd, TheLastLevelsNextShowsTheStorysCloseAndLeadsToTheLevels) {
   Options noAds;
   noAds.ads = "fill=0";
-  Game game(prefs::AllLevelKeys().back(), "", "", noAds);
-  game.RunFor(0.1);
-  GameManager* manager = GameManager::instance.get();
-  ASSERT_NE(manager, nullptr);
-  manager->ClosePanelStart();
-  SetShown(manager->panelWin, true);
-  manager->Final();
-  game.RunFor(4.1);
-  game.Tap("Canvas/PanelWin/Card/Win1");
-  game.RunFor(1.0);
-  EXPECT_EQ(game.Scene(), prefs::AllLevelKeys().back());
-  ASSERT_TRUE(Shown(game.Find("Canvas/PanelStoryEnd")));
-  game.Picture("story_end");
-  game.Tap("Canvas/PanelStoryEnd/Card/Levels");
-  game.RunFor(0.6);
-  EXPECT_EQ(game.Scene(), scenes::kLevelSelection);
+  {
+    Game game(prefs::AllLevelKeys().back(), "", "", noAds);
+    game.RunFor(0.1);
+    GameManager* manager = GameManager::instance.get();
+    ASSERT_NE(manager, nullptr);
+    manager->ClosePanelStart();
+    SetShown(manager->panelWin, true);
+    manager->Final();
+    game.RunFor(4.1);
+    game.Tap("Canvas/PanelWin/Card/Win1");
+    game.RunFor(1.0);
+    EXPECT_EQ(game.Scene(), prefs::AllLevelKeys().back());
+    ASSERT_TRUE(Shown(game.Find("Canvas/PanelStoryEnd")));
+    game.Picture("story_end");
+    game.Tap("Canvas/PanelStoryEnd/Card/Levels");
+    game.RunFor(0.6);
+    EXPECT_EQ(game.Scene(), scenes::kLevelSelection);
+  }
 
   // Any other level's NEXT is the next level.
   Game other(prefs::AllLevelKeys()[21]);
