@@ -101,6 +101,11 @@ Session::Session(Options options) : options_(std::move(options)) {
     path.clear();
   }
   store_ = path.empty() ? std::make_unique<PreferenceStore>() : std::make_unique<PreferenceStore>(path);
+  if (store_->opened() == PreferenceStore::Opened::kInUse) {
+    // Two games on one store would overwrite each other's coins and
+    // purchases: the second one leaves before anything is written.
+    Fail("gridblast: the saves in " + path + " are in use by another Gridblast that is running; close it first");
+  }
   // The crash trials watch every write and its commit.
   if (const char* trace = std::getenv("GRIDBLAST_PREFS_TRACE"); trace && std::string(trace) == "1") store_->TraceTo(stdout);
   PlayerPrefs::Use(store_.get());

@@ -11,6 +11,12 @@
 #include <system_error>
 #include <utility>
 
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
 #include <sqlite3.h>
@@ -121,8 +127,13 @@ int CountFrames(void* self, sqlite3*, const char*, int frames) {
 PreferenceStore::PreferenceStore() = default;
 
 PreferenceStore::PreferenceStore(std::string path, Writer writer) : path_(std::move(path)), writerKind_(writer) {
+  if (!path_.empty() && !Lock()) {
+    opened_ = Opened::kInUse;
+    Say("Preferences: " + path_ + " is in use by another game");
+    return;
+  }
   Open();
-  writing_ = db_ != nullptr;
+  writing_ = db_ != nullptr || openLater_;
   if (writing_ && writerKind_ == Writer::kThread) writer_ = std::thread([this] { Run(); });
 }
 
@@ -143,11 +154,35 @@ PreferenceStore::~PreferenceStore() {
     Finish();
   }
   Close();
+  Unlock();
   if (pendingCount_ > 0) {
     Say("Preferences: " + std::to_string(pendingCount_) + " change(s) could not be written to " + path_ +
         " before the game closed and are lost");
   }
   Poll();
+}
+
+bool PreferenceStore::Lock() {
+#ifdef __EMSCRIPTEN__
+  return true;  // a page's files belong to that page alone
+#else
+  // The lock lives on a file of its own: a lock on the store's file would be
+  // let go whenever any handle of it closes, and SQLite opens and closes them.
+  lockFile_ = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lockFile_ < 0) return true;  // a folder that takes no file: the store's own open says why
+  if (flock(lockFile_, LOCK_EX | LOCK_NB) == 0) return true;
+  const bool held = errno == EWOULDBLOCK;
+  ::close(lockFile_);
+  lockFile_ = -1;
+  return !held;
+#endif
+}
+
+void PreferenceStore::Unlock() {
+#ifndef __EMSCRIPTEN__
+  if (lockFile_ >= 0) ::close(lockFile_);
+  lockFile_ = -1;
+#endif
 }
 
 std::string PreferenceStore::DefaultPath() {
@@ -202,6 +237,7 @@ void PreferenceStore::Poll() {
 // ---- Opening -------------------------------------------------------------------------
 
 PreferenceStore::Fault PreferenceStore::Classify(int code, std::string& reason) const {
+  lastCode_ = code;
   reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
   switch (code & 0xff) {
     case SQLITE_BUSY:
@@ -236,6 +272,11 @@ void PreferenceStore::Open() {
   std::string reason;
   bool created = false;
   Fault fault = TryOpen(false, &entries_, reason, &created);
+  // A file or folder that may not be written stays so for the run; a full
+  // disk or an I/O error may pass.
+  const int cause = lastCode_ & 0xff;
+  const bool readOnlyFile =
+      fault == Fault::kTransient && (cause == SQLITE_READONLY || cause == SQLITE_PERM || cause == SQLITE_CANTOPEN);
   if (fault == Fault::kNone) {
     opened_ = created ? Opened::kCreated : Opened::kFile;
     mirror_ = entries_;
@@ -248,14 +289,23 @@ void PreferenceStore::Open() {
     std::string why;
     const bool readable = Exists(path_) && TryOpen(true, &loaded, why) == Fault::kNone;
     Close();
-    if (readable) {
-      entries_ = std::move(loaded);
-      opened_ = Opened::kReadOnly;
-      Say("Preferences: " + path_ + " cannot be written (" + reason + "); the game shows what it holds and saves nothing this run");
+    if (readable) entries_ = std::move(loaded);
+    if (readOnlyFile) {
+      if (readable) {
+        opened_ = Opened::kReadOnly;
+        Say("Preferences: " + path_ + " cannot be written (" + reason + "); the game shows what it holds and saves nothing this run");
+        return;
+      }
+      Say("Preferences: cannot open " + path_ + " (" + reason + "); this run keeps its changes in memory");
+      opened_ = Opened::kMemory;
       return;
     }
-    Say("Preferences: cannot open " + path_ + " (" + reason + "); this run keeps its changes in memory");
-    opened_ = Opened::kMemory;
+    // A full disk or an I/O error may pass: the writer opens the file later.
+    mirror_ = entries_;
+    openLater_ = true;
+    opened_ = Opened::kWaiting;
+    Say("Preferences: cannot open " + path_ + " for writing yet (" + reason +
+        "); the changes stay in memory and are written as soon as it opens");
     return;
   }
   if (!MoveAside(reason)) {
@@ -293,6 +343,7 @@ PreferenceStore::Fault PreferenceStore::TryOpen(bool readOnly, std::map<std::str
   if (code != SQLITE_OK) return Classify(db_ ? sqlite3_extended_errcode(db_) : code, reason);
   if (!readOnly && sqlite3_db_readonly(db_, "main") == 1) {
     reason = "the file or its folder is read-only";
+    lastCode_ = SQLITE_READONLY;
     return Fault::kTransient;
   }
   // Closing must not fold the log into a file that turns out to be damaged:
@@ -386,40 +437,75 @@ PreferenceStore::Fault PreferenceStore::Validate(bool readOnly, bool& created, s
   return Fault::kNone;
 }
 
+namespace {
+
+// A key as the game writes them: 1 to 200 bytes of printable text (UTF-8 is
+// fine), no control characters, no NUL.
+bool ValidKey(const std::string& key) {
+  if (key.empty() || key.size() > 200) return false;
+  for (const char c : key) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f) return false;
+  }
+  return true;
+}
+
+// A key for a log line: its control bytes written as \xNN.
+std::string Printable(const std::string& key) {
+  std::string out;
+  for (const char c : key.substr(0, 60)) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f || c == '"' || c == '\\') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", b);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return key.size() > 60 ? out + "..." : out;
+}
+
+}  // namespace
+
 PreferenceStore::Fault PreferenceStore::Load(std::map<std::string, Value>& into, std::string& reason) {
   sqlite3_stmt* stmt = nullptr;
   int code = sqlite3_prepare_v2(db_, "SELECT key, type, ivalue, fvalue FROM prefs", -1, &stmt, nullptr);
   if (code != SQLITE_OK) return Classify(code, reason);
   std::map<std::string, Value> loaded;
-  Fault fault = Fault::kNone;
+  int skipped = 0;
   while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
-    const unsigned char* key = sqlite3_column_text(stmt, 0);
+    // The key with its length: a key with a NUL in it is not cut short into
+    // another key.
+    const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+    const std::string key = text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 0))) : std::string();
     const int type = sqlite3_column_int(stmt, 1);
     Value value;
-    bool good = key != nullptr;
-    if (good && type == kTypeInt && sqlite3_column_type(stmt, 2) == SQLITE_INTEGER) {
+    std::string fault;
+    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT || !ValidKey(key)) {
+      fault = "a row whose key \"" + Printable(key) + "\" is not a key";
+    } else if (type == kTypeInt && sqlite3_column_type(stmt, 2) == SQLITE_INTEGER) {
       const int64_t wide = sqlite3_column_int64(stmt, 2);
-      good = wide >= INT32_MIN && wide <= INT32_MAX;
+      if (wide < INT32_MIN || wide > INT32_MAX) fault = "the whole number under \"" + key + "\" is beyond 32 bits";
       value.type = Value::Type::kInt;
       value.intValue = static_cast<int32_t>(wide);
-    } else if (good && type == kTypeFloat && sqlite3_column_type(stmt, 3) == SQLITE_FLOAT) {
+    } else if (type == kTypeFloat && sqlite3_column_type(stmt, 3) == SQLITE_FLOAT) {
       const double d = sqlite3_column_double(stmt, 3);
-      good = !std::isnan(d);
+      if (std::isnan(d)) fault = "the number under \"" + key + "\" is not a number";
       value.type = Value::Type::kFloat;
       value.floatValue = static_cast<float>(d);
     } else {
-      good = false;
+      fault = "the value under \"" + key + "\" is malformed";
     }
-    if (!good) {
-      reason = key ? "the value under \"" + std::string(reinterpret_cast<const char*>(key)) + "\" is malformed"
-                   : "a key is missing";
-      fault = Fault::kUnreadable;
-      break;
+    if (!fault.empty()) {
+      // Left in the file as it is: another version of the game may read it.
+      if (++skipped <= 5) Say("Preferences: " + path_ + ": " + fault + "; the row is kept in the file and skipped");
+      continue;
     }
-    loaded[reinterpret_cast<const char*>(key)] = value;
+    loaded[key] = value;
   }
   sqlite3_finalize(stmt);
-  if (fault != Fault::kNone) return fault;
+  if (skipped > 5) Say("Preferences: " + path_ + ": " + std::to_string(skipped - 5) + " more rows kept in the file and skipped");
   if (code != SQLITE_DONE) return Classify(code, reason);
   for (auto& [key, value] : loaded) into[key] = value;
   return Fault::kNone;
@@ -631,9 +717,18 @@ void PreferenceStore::WriteBatch(std::unique_lock<std::mutex>& lock) {
   }
   bool written = true;
   bool changed = false;
-  if (db_ && (!pending_.empty() || pendingErase_)) {
+  const bool waiting = !pending_.empty() || pendingErase_;
+  if (waiting && openLater_) OpenLate();
+  if (waiting && !db_ && openLater_) written = false;  // still no file to write to
+  if (db_ && waiting) {
     std::string reason;
-    const Fault fault = Commit(reason);
+    Fault fault = Commit(reason, /*report=*/false);
+    if (fault == Fault::kTransient) {
+      // A full disk: a checkpoint lets the log give its space back (and the
+      // file take the log's pages), then the writes fit again.
+      CheckpointNow(SQLITE_CHECKPOINT_TRUNCATE);
+      fault = Commit(reason, /*report=*/true);
+    }
     written = fault == Fault::kNone;
     if (fault == Fault::kUnreadable) Recover(reason);
     if (db_ && pending_.empty() && !pendingErase_) written = true;
@@ -664,7 +759,24 @@ void PreferenceStore::Finish() {
   if (db_ && pending_.empty() && !pendingErase_) CheckpointNow(SQLITE_CHECKPOINT_TRUNCATE);
 }
 
-PreferenceStore::Fault PreferenceStore::Commit(std::string& reason) {
+void PreferenceStore::OpenLate() {
+  std::string reason;
+  std::map<std::string, Value> onFile;
+  const Fault fault = TryOpen(false, &onFile, reason);
+  if (fault == Fault::kNone) {
+    openLater_ = false;
+    Say("Preferences: " + path_ + " opens again; the changes that waited are written to it");
+    return;
+  }
+  Close();
+  if (fault == Fault::kUnreadable) {
+    // It turned out not to be a store: aside with it, and a fresh one.
+    openLater_ = false;
+    Recover(reason);
+  }
+}
+
+PreferenceStore::Fault PreferenceStore::Commit(std::string& reason, bool report) {
   Fault fault = Exec("BEGIN IMMEDIATE", reason);
   if (fault == Fault::kNone && pendingErase_) fault = Exec("DELETE FROM prefs", reason);
   for (const auto& [key, value] : pending_) {
@@ -693,7 +805,7 @@ PreferenceStore::Fault PreferenceStore::Commit(std::string& reason) {
     return Fault::kNone;
   }
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  if (fault == Fault::kTransient && !reportedWriteFault_) {
+  if (fault == Fault::kTransient && report && !reportedWriteFault_) {
     Say("Preferences: cannot write to " + path_ + " (" + reason +
         "); the changes stay in memory and are written as soon as the disk takes them");
     reportedWriteFault_ = true;
@@ -715,7 +827,7 @@ void PreferenceStore::Recover(const std::string& reason) {
   }
   pending_ = mirror_;
   pendingErase_ = false;
-  if (Commit(problem) != Fault::kNone) Close();
+  if (Commit(problem, /*report=*/true) != Fault::kNone) Close();
 }
 
 void PreferenceStore::CheckpointNow(int mode) {

@@ -20,6 +20,15 @@
 //   counted in the log.
 // - A store that may not be written (a read-only file or folder) is read, so
 //   the player's values show; the log says that nothing will be saved.
+// - A transient fault at open (a full disk, an I/O error) is tried again by
+//   the writer until the file opens; the writes wait meanwhile. A commit the
+//   disk refuses makes the writer checkpoint, so the log gives back its space,
+//   and try again.
+// - One store has one game: the store holds a lock on it (a file beside it,
+//   ".lock") for as long as it is open, and a second store on the same file
+//   opens as kInUse and touches nothing.
+// - Rows that cannot be read (a key that is no key, a malformed value) are
+//   left in the file untouched, skipped and logged; the rest loads.
 // - Checkpoints run on the writer thread, when the log passes a size and when
 //   the game asks (between scenes, going to the background), so the log stays
 //   small and no frame waits for one.
@@ -63,6 +72,10 @@ class PreferenceStore {
     kRecovered,  // an unreadable file was moved aside and a fresh store made
     kReadOnly,   // an existing store was read; nothing can be written to it
     kMemory,     // no file this run (in-memory store, or the file could not be opened)
+    kWaiting,    // the file could not be opened for writing yet (a full disk, an I/O
+                 // error): what it holds was read where it could be, writes wait in
+                 // memory and the writer opens it as soon as it can
+    kInUse,      // another game holds the store; nothing was read or written
   };
 
   // What a file given by the player holds, looked at without opening it.
@@ -158,6 +171,10 @@ class PreferenceStore {
 
   // Opening (main thread, in the constructor).
   void Open();
+  bool Lock();
+  void Unlock();
+  // The writer's later tries to open a file that could not be opened yet.
+  void OpenLate();
   Fault TryOpen(bool readOnly, std::map<std::string, Value>* loadInto, std::string& reason, bool* created = nullptr);
   Fault Setup(std::string& reason);
   Fault Validate(bool readOnly, bool& created, std::string& reason);
@@ -174,7 +191,8 @@ class PreferenceStore {
   void Queue(Op op);
   // Gives the writes of the frame so far to the writer, as one batch.
   void HandOver();
-  Fault Commit(std::string& reason);
+  // report: a transient fault is said (once until writes go through again).
+  Fault Commit(std::string& reason, bool report);
   void Recover(const std::string& reason);
   void CheckpointNow(int mode);
   Fault Exec(const char* sql, std::string& reason);
@@ -195,6 +213,9 @@ class PreferenceStore {
   bool pendingErase_ = false;
   std::map<std::string, Value> mirror_;  // everything the file should hold
   bool reportedWriteFault_ = false;
+  bool openLater_ = false;  // the file is still to be opened for writing
+  mutable int lastCode_ = 0;  // the SQLite code of the last fault classified
+  int lockFile_ = -1;
   int walFrames_ = 0;
 
   // Shared between the threads, under mutex_.

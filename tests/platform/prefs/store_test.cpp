@@ -18,6 +18,7 @@
 
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
+#include "tests/platform/prefs/small_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace gb::testing {
@@ -157,10 +158,6 @@ TEST_F(StoreTest, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
       {"wrong schema", [](const std::string& p) {
          RunSql(p, "CREATE TABLE prefs(k TEXT, v INTEGER); PRAGMA application_id = 1195527251; PRAGMA user_version = 1;");
        }, "its prefs table has the columns k,v"},
-      {"a malformed value", [](const std::string& p) {
-         MakeStore(p);
-         RunSql(p, "UPDATE prefs SET ivalue = 'seven' WHERE key = 'saves7';");
-       }, "the value under \"saves7\" is malformed"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -188,6 +185,153 @@ TEST_F(StoreTest, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
   }
 }
 
+// A row the game cannot read, even under a key it does not know, is left in
+// the file, skipped and logged; the rest loads, and is written as before.
+TEST_F(StoreTest, RowsThatCannotBeReadAreSkippedAndTheRestLoads) {
+  struct Case {
+    const char* name;
+    const char* sql;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"a key with a NUL byte beside the real one", "INSERT INTO prefs VALUES (CAST(X'636f696e0078' AS TEXT), 0, 1, NULL);",
+       "a row whose key \"coin\\x00x\" is not a key"},
+      {"a float in a row of a whole number", "UPDATE prefs SET ivalue = 2.5 WHERE key = 'saves7';",
+       "the value under \"saves7\" is malformed"},
+      {"a text in a row of a whole number", "UPDATE prefs SET ivalue = 'seven' WHERE key = 'saves7';",
+       "the value under \"saves7\" is malformed"},
+      {"a value beyond 32 bits", "UPDATE prefs SET ivalue = 4294967296 WHERE key = 'saves7';",
+       "the whole number under \"saves7\" is beyond 32 bits"},
+      {"a type no game writes", "INSERT INTO prefs VALUES ('later', 9, 1, NULL);", "the value under \"later\" is malformed"},
+      {"a key of a control character", "INSERT INTO prefs VALUES (char(7), 0, 1, NULL);", "a row whose key \"\\x07\" is not a key"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TempDir here;
+    const std::string file = here.File("prefs.db");
+    MakeStore(file);
+    {
+      PreferenceStore store(file);
+      store.SetInt("coin", 100);
+    }
+    RunSql(file, test.sql);
+    Debug::ClearLines();
+    {
+      PreferenceStore store(file);
+      store.Poll();
+      ASSERT_EQ(store.opened(), PreferenceStore::Opened::kFile) << "nothing is moved aside";
+      EXPECT_EQ(store.GetInt("coin"), 100);
+      EXPECT_EQ(store.GetInt("saves150"), 150) << "the rest loads";
+      ASSERT_FALSE(Debug::lines().empty());
+      EXPECT_NE(Debug::lines()[0].find(test.said), std::string::npos) << Debug::lines()[0];
+      EXPECT_NE(Debug::lines()[0].find("kept in the file and skipped"), std::string::npos) << Debug::lines()[0];
+      store.SetInt("coin", 101);  // a later write reaches the real row
+    }
+    PreferenceStore again(file);
+    EXPECT_EQ(again.GetInt("coin"), 101);
+    int rows = 0;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "SELECT count(*) FROM prefs", [](void* out, int, char** v, char**) {
+      *static_cast<int*>(out) = std::atoi(v[0]);
+      return 0;
+    }, &rows, nullptr);
+    sqlite3_close(db);
+    EXPECT_GE(rows, 202) << "the unread row is still in the file";
+  }
+}
+
+// One store has one game: a second one on the same file touches nothing, and
+// the first goes on; once the first has closed the file is free again.
+TEST_F(StoreTest, ASecondStoreOnTheSameFileIsRefusedAndTouchesNothing) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a browser page's files belong to that page alone";
+#endif
+  {
+    PreferenceStore first(path);
+    first.SetInt("coin", 10);
+    first.WaitForWrites();
+    PreferenceStore second(path);
+    EXPECT_EQ(second.opened(), PreferenceStore::Opened::kInUse);
+    EXPECT_FALSE(second.HasKey("coin")) << "nothing read";
+    second.SetInt("coin", 1010);
+    second.WaitForWrites();
+    first.SetInt("saves1", 1);
+  }
+  PreferenceStore again(path);
+  EXPECT_EQ(again.opened(), PreferenceStore::Opened::kFile);
+  EXPECT_EQ(again.GetInt("coin"), 10) << "the second store wrote nothing";
+  EXPECT_EQ(again.GetInt("saves1"), 1);
+}
+
+// A disk with little room: the store's log would fill it long before its
+// next checkpoint; a commit the disk refuses makes the log give its room
+// back, so a long session's saves and then a level's win all land.
+TEST_F(StoreTest, OnASmallDiskTheLogGivesItsRoomBackAndTheSavesGoOn) {
+  {
+    PreferenceStore store(path);
+    store.SetInt("coin", 0);
+  }
+  const int64_t room = 60 * 1024;  // 15 pages of log, where a checkpoint waits for 100
+  SmallDisk disk(std::filesystem::file_size(path) + room);
+  {
+    PreferenceStore store(path);
+    for (int frame = 1; frame <= 400; ++frame) {
+      store.SetFloat("volume", static_cast<float>(frame % 100) / 100.0f);  // a slider dragged, frame after frame
+      store.WaitForWrites();
+    }
+    store.SetInt("Season1.1.1", 3);
+    store.SetInt("coin", 10);
+    store.WaitForWrites();
+    EXPECT_EQ(store.pendingWrites(), 0u) << "the win waits in memory: the disk stayed full";
+    EXPECT_GT(disk.refusals(), 0) << "the disk never ran full: the case shows nothing";
+  }
+  PreferenceStore again(path);
+  EXPECT_EQ(again.GetInt("Season1.1.1"), 3);
+  EXPECT_EQ(again.GetInt("coin"), 10);
+  EXPECT_FLOAT_EQ(again.GetFloat("volume"), 0.0f);
+}
+
+// A full disk at the start is no reason to give up the run's saves: the
+// values show, the writes wait, and the writer opens the file once there is
+// room again.
+TEST_F(StoreTest, AFullDiskAtTheStartIsTriedAgainUntilTheFileOpens) {
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "a store with the player's coins" : "a first start");
+    TempDir here;
+    const std::string file = here.File("prefs.db");
+    if (existing) {
+      PreferenceStore store(file);
+      store.SetInt("coin", 40);
+    }
+    SmallDisk disk(0);  // not a byte more
+    disk.SetCapacity(disk.used());
+    Debug::ClearLines();
+    {
+      PreferenceStore store(file);
+      store.Poll();
+      // A store already in its log's mode opens and only its writes wait; a
+      // first start cannot even make the file yet.
+      EXPECT_EQ(store.opened(), existing ? PreferenceStore::Opened::kFile : PreferenceStore::Opened::kWaiting);
+      EXPECT_EQ(store.GetInt("coin"), existing ? 40 : 0) << "what the file holds shows";
+      store.SetInt("coin", 45);
+      store.WaitForWrites();
+      EXPECT_EQ(store.pendingWrites(), 1u);
+      disk.SetCapacity(1 << 24);  // the player frees some room
+      AwaitRetry(store);
+      EXPECT_EQ(store.pendingWrites(), 0u);
+      bool said = false;
+      for (const std::string& line : Debug::lines()) {
+        said |= line.find(existing ? "cannot write to" : "for writing yet") != std::string::npos;
+      }
+      EXPECT_TRUE(said);
+    }
+    PreferenceStore again(file);
+    EXPECT_EQ(again.opened(), PreferenceStore::Opened::kFile);
+    EXPECT_EQ(again.GetInt("coin"), 45);
+  }
+}
+
 TEST_F(StoreTest, AnEmptyFileIsAFreshStoreAndNothingIsMoved) {
   WriteBytes(path, "");
   PreferenceStore store(path);
@@ -199,7 +343,8 @@ TEST_F(StoreTest, ABusyFileKeepsWritesInMemoryUntilAWriteSucceeds) {
 #ifdef __EMSCRIPTEN__
   GTEST_SKIP() << kOneConnection;
 #endif
-  PreferenceStore store(path);
+  std::optional<PreferenceStore> game(std::in_place, path);
+  PreferenceStore& store = *game;
   store.SetInt("coin", 1);
   store.WaitForWrites();
 
@@ -221,6 +366,7 @@ TEST_F(StoreTest, ABusyFileKeepsWritesInMemoryUntilAWriteSucceeds) {
   store.WaitForWrites();
   EXPECT_EQ(store.pendingWrites(), 0u);
   {
+    game.reset();  // the game closes; the next start reads the file
     PreferenceStore reader(path);
     EXPECT_EQ(reader.entries().size(), 2u);
     EXPECT_EQ(reader.GetInt("coin"), 3);
@@ -238,7 +384,7 @@ TEST_F(StoreTest, AFileThatCannotBeOpenedLeavesTheRunInMemory) {
   EXPECT_EQ(store.GetInt("coin"), 5);
   EXPECT_TRUE(std::filesystem::is_directory(folder)) << "nothing was moved";
   size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.path().extension() != ".lock";
   EXPECT_EQ(files, 1u);
 }
 
