@@ -371,7 +371,7 @@ int Session::Run() {
 }
 
 Json Session::Dump() const {
-  store_->Poll();
+  store_->TakeLines();  // the store's lines for the log; no write on the way
   const GameClock& clock = engine_->clock();
   Json log = Json::array();
   for (const std::string& line : Debug::lines()) log.push_back(line);

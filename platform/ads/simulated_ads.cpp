@@ -60,9 +60,14 @@ const SettingKey* FindKey(const std::string& name) {
   return nullptr;
 }
 
-std::string KeyNames() {
+bool OnCommandLine(const SettingKey& key) { return key.kind != SettingKey::kTexts && key.kind != SettingKey::kNames; }
+
+// The keys of the file, or only those --ads can set.
+std::string KeyNames(bool commandLine) {
   std::string names;
-  for (const SettingKey& key : kKeys) names += (names.empty() ? "" : ", ") + std::string(key.name);
+  for (const SettingKey& key : kKeys) {
+    if (!commandLine || OnCommandLine(key)) names += (names.empty() ? "" : ", ") + std::string(key.name);
+  }
   return names;
 }
 
@@ -183,7 +188,7 @@ std::optional<SimulatedAdSettings> SimulatedAdSettings::Load(const std::string& 
   for (const auto& [name, value] : document.items()) {
     const SettingKey* key = FindKey(name);
     if (!key) {
-      error = path + ": no setting is named " + QuotedText(name) + " (settings: " + KeyNames() + ")";
+      error = path + ": no setting is named " + QuotedText(name) + " (settings: " + KeyNames(false) + ")";
       return std::nullopt;
     }
     if (std::string fault = Apply(settings, *key, value); !fault.empty()) {
@@ -207,8 +212,12 @@ bool SimulatedAdSettings::Override(const std::string& pairs, std::string& error)
     }
     const std::string name = pair.substr(0, equals);
     const SettingKey* key = FindKey(name);
-    if (!key || key->kind == SettingKey::kTexts || key->kind == SettingKey::kNames) {
-      error = QuotedText(name) + ": no such setting (settings: " + KeyNames() + ")";
+    if (key && !OnCommandLine(*key)) {
+      error = QuotedText(name) + ": set in the settings file, not here (here: " + KeyNames(true) + ")";
+      return false;
+    }
+    if (!key) {
+      error = QuotedText(name) + ": no such setting (settings: " + KeyNames(true) + ")";
       return false;
     }
     const std::optional<json> value = ParseOverride(*key, pair.substr(equals + 1));

@@ -225,6 +225,10 @@ PreferenceStore::Waiting::~Waiting() {
 void PreferenceStore::Poll() {
   HandOver();
   if (writing_ && writerKind_ == Writer::kFrame) WriteDue();
+  TakeLines();
+}
+
+void PreferenceStore::TakeLines() {
   const Waiting timed(waits_);
   std::vector<std::string> lines;
   {
@@ -573,7 +577,7 @@ void PreferenceStore::SetInt(const std::string& key, int value) {
 bool PreferenceStore::SetFloat(const std::string& key, float value) {
   if (std::isnan(value)) {
     Say("Preferences: refused to store a float that is not a number under \"" + key + "\"");
-    Poll();
+    TakeLines();  // said at once; nothing is written on the way
     return false;
   }
   Value v;

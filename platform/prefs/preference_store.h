@@ -112,6 +112,9 @@ class PreferenceStore {
   // Hands the writer's log lines to the debug log (main thread, once a frame);
   // with Writer::kFrame it commits the writes made since the last call first.
   void Poll();
+  // Hands the writer's log lines to the debug log, and nothing more: no write
+  // is made (a page copying the store's files has them hold still).
+  void TakeLines();
   // Blocks until the writer has tried every write made so far (tests, tools).
   void WaitForWrites();
   // For crash trials: every write as it is made ("w i VALUE KEY", "w f VALUE

@@ -1,5 +1,11 @@
 #include "platform/render/renderer.h"
 
+#include <fstream>
+
+#include <cstring>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <cmath>
 
@@ -226,6 +232,44 @@ void Renderer::RenderFrame() {
   rendered_ = true;
 }
 
+namespace {
+
+// The surface as PNG bytes, through a stream of SDL's that grows in memory.
+bool EncodePng(SDL_Surface* surface, std::string& png) {
+  SDL_RWops* stream = SDL_AllocRW();
+  if (!stream) return false;
+  struct Sink {
+    std::string* bytes;
+    size_t at = 0;
+  };
+  Sink sink{&png};
+  stream->hidden.unknown.data1 = &sink;
+  stream->size = [](SDL_RWops* rw) -> Sint64 { return static_cast<Sint64>(static_cast<Sink*>(rw->hidden.unknown.data1)->bytes->size()); };
+  stream->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+    Sink* s = static_cast<Sink*>(rw->hidden.unknown.data1);
+    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(s->at) : static_cast<Sint64>(s->bytes->size());
+    if (base + offset < 0) return -1;
+    s->at = static_cast<size_t>(base + offset);
+    return static_cast<Sint64>(s->at);
+  };
+  stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  stream->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+    Sink* s = static_cast<Sink*>(rw->hidden.unknown.data1);
+    const size_t n = size * count;
+    if (s->bytes->size() < s->at + n) s->bytes->resize(s->at + n);
+    std::memcpy(s->bytes->data() + s->at, data, n);
+    s->at += n;
+    return count;
+  };
+  stream->close = [](SDL_RWops* rw) -> int {
+    SDL_FreeRW(rw);
+    return 0;
+  };
+  return IMG_SavePNG_RW(surface, stream, 1) == 0 && !png.empty();
+}
+
+}  // namespace
+
 bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
   if (!renderer_) {
     error = "no renderer: " + error_;
@@ -239,10 +283,23 @@ bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
     return false;
   }
   bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
-  if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
-  if (!ok) error = "cannot write " + path + ": " + SDL_GetError();
+  std::string png;
+  if (ok) ok = EncodePng(shot, png);
   SDL_FreeSurface(shot);
-  return ok;
+  if (!ok) {
+    error = std::string("cannot make the picture: ") + SDL_GetError();
+    return false;
+  }
+  // Written and closed by hand, so a disk that takes none of it (full, gone)
+  // is a failure and not an empty picture.
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(png.data(), static_cast<std::streamsize>(png.size()));
+  out.close();
+  if (!out) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 Color Renderer::PixelAt(int x, int y) {

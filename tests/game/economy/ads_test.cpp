@@ -335,7 +335,8 @@ TEST(AdSettings, TheFileAndTheOverridesNameTheirFaults) {
       {"fill=lots", "fill: cannot read \"lots\""},
       {"speed=2", "\"speed\": no such setting"},
       {"latency=-1", "latency: expected a number from 0 to 60, got -1"},
-      {"headline=hi", "\"headline\": no such setting"},
+      {"headline=hi", "\"headline\": set in the settings file, not here"},
+      {"art=x", "\"art\": set in the settings file, not here"},
   };
   for (const OverrideCase& c : overrides) {
     SCOPED_TRACE(c.pairs);
@@ -344,6 +345,9 @@ TEST(AdSettings, TheFileAndTheOverridesNameTheirFaults) {
     EXPECT_EQ(settings.Override(c.pairs, error), std::string(c.error).empty());
     if (*c.error) {
       EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      const size_t here = error.find("(");
+      EXPECT_EQ(error.find("headline", here == std::string::npos ? 0 : here), std::string::npos)
+          << "the list offers only what --ads can set: " << error;
     }
   }
 

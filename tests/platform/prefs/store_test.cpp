@@ -484,6 +484,12 @@ TEST_F(StoreTest, WithTheFrameAsTheWriterPollCommitsAndRetriesAndClosingWritesTh
     store.SetInt("coin", 1);
     store.SetFloat("volume", 0.5f);
     EXPECT_EQ(store.committedWrites(), 0u) << "nothing is written between frames";
+    // Neither a refused number nor a dump's look at the log writes on the way
+    // (a page copying the files has them hold still).
+    EXPECT_FALSE(store.SetFloat("volume", std::numeric_limits<float>::quiet_NaN()));
+    store.TakeLines();
+    EXPECT_EQ(store.committedWrites(), 0u);
+    EXPECT_EQ(store.fileChanges(), 0u);
     const uint64_t changes = store.fileChanges();
     store.Poll();
     EXPECT_EQ(store.committedWrites(), 2u);
