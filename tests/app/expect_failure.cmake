@@ -2,7 +2,10 @@
 # alone, when PLAIN is set): it must exit non-zero and print EXPECT. RUNNER,
 # when set, runs the binary (Node, for the browser build).
 if(NOT PLAIN)
-  set(ARGS --headless --seconds 1 ${ARGS})
+  # A store of the test's own: a run of the tests never touches the saves of
+  # whoever runs them, nor another test's.
+  string(MD5 tag "${ARGS}")
+  set(ARGS --headless --seconds 1 --prefs ${CMAKE_CURRENT_BINARY_DIR}/expect_failure_${tag}.db ${ARGS})
 endif()
 execute_process(
   COMMAND ${RUNNER} ${BINARY} ${ARGS}
