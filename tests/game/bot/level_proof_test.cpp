@@ -41,12 +41,16 @@ struct Selection {
   bool started = false;
 };
 
-TEST(LevelProof, EveryLevelIsWonByTheBotAndOpensTheNext) {
+// One part of a season a case, so the six run side by side.
+class LevelProof : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelProof, EveryLevelIsWonByTheBotAndOpensTheNext) {
   Debug::SetEcho(false);
   const auto& keys = prefs::AllLevelKeys();
+  const size_t first = static_cast<size_t>(GetParam()) * prefs::kLevelsPerPart;
   int tries = 0;
   double played = 0;
-  for (size_t i = 0; i < keys.size(); ++i) {
+  for (size_t i = first; i < first + prefs::kLevelsPerPart; ++i) {
     const std::string& key = keys[i];
     SCOPED_TRACE(key);
     TempDir dir;
@@ -78,8 +82,16 @@ TEST(LevelProof, EveryLevelIsWonByTheBotAndOpensTheNext) {
       }
     }
   }
-  std::printf("proof: 66 levels won in %d tries, %.0f game seconds\n", tries, played);
+  std::printf("proof: %s to %s won in %d tries, %.0f game seconds\n", keys[first].c_str(),
+              keys[first + prefs::kLevelsPerPart - 1].c_str(), tries, played);
 }
+
+std::string PartName(const ::testing::TestParamInfo<int>& part) {
+  return "Season" + std::to_string(part.param / prefs::kPartsPerSeason + 1) + "Part" +
+         std::to_string(part.param % prefs::kPartsPerSeason + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, LevelProof, ::testing::Range(0, prefs::kSeasons * prefs::kPartsPerSeason), PartName);
 
 }  // namespace
 }  // namespace gb::testing
