@@ -17,7 +17,7 @@ class BackKey : public Component {
 
  protected:
   void Update() override {
-    bool pressed = Input::GetKeyDown(KeyCode::Escape);
+    bool pressed = Input::GetKeyDown(KeyCode::Escape) || (Input::NavigationBack() && !Input::covered());
     for (int pad = 1; pad <= Input::kMaxPlayers; ++pad) pressed = pressed || Input::GamepadButtonDown(pad, GamepadButton::kBack);
     if (pressed && action) action();
   }

@@ -11,6 +11,7 @@
 #include "game/level/menus.h"
 #include "game/level/scene_names.h"
 #include "platform/core/screen.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/image_frames.h"
 #include "scenes/back_key.h"
 #include "scenes/common.h"
@@ -60,6 +61,7 @@ void BuildSettings(GameObject* canvas, PanelActionsSale* side) {
   ui::MakeLabel(ui::MakePinned(card, "Caption", {0.5f, 0}, {0, 118}, {460, 36}), kVolume, 26, ui::kInk, true);
   GameObject* sliderObject = ui::MakePinned(card, "Volume", {0.5f, 0}, {-40, 170}, {300, 26});
   Slider* slider = ui::MakeSlider(sliderObject);
+  sliderObject->AddComponent<FocusFirst>();
   // The slider's value starts at 0, so a saved 0 tells no listener.
   Text* percent = ui::MakeLabel(ui::MakePinned(card, "Percent", {0.5f, 0}, {170, 170}, {96, 40}), "0%", 26);
 
@@ -148,6 +150,7 @@ std::optional<SceneBuild> PrepareMenuScene(std::string&) {
                                                 }}},
                                36);
     ui::Translate(ui::CaptionOf(buttons[0]), kStory);
+    buttons[0]->gameObject().AddComponent<FocusFirst>();
     ui::Translate(ui::CaptionOf(buttons[1]), kArena);
 
     GameObject* story = ui::MakePinned(roads, "StoryChoices", {0, 0}, {380, 0}, {360, 84}, {0, 0});

@@ -13,6 +13,7 @@
 #include "game/player/animated_sprites.h"
 #include "platform/core/screen.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/ui/focus.h"
 #include "scenes/common.h"
 
 namespace gb {
@@ -282,6 +283,8 @@ std::optional<SceneBuild> PrepareShopScene(const std::string& name, int players,
       GameObject* cell = ui::MakeCell(canvas, roads[i].name, row, static_cast<int>(i));
       const bool shopButton = roads[i].scene.empty();
       Button* button = ui::MakeButton(cell, roads[i].caption, shopButton ? "ui/button_blue" : "ui/button_green", 28);
+      // The main action: on to the levels or the first arena, or done.
+      if (!shopButton && (i == 0 || roads[i - 1].scene.empty())) cell->AddComponent<FocusFirst>();
       const std::string scene = roads[i].scene;
       button->AddListener([go, scene] {
         if (scene.empty()) {

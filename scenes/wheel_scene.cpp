@@ -5,6 +5,7 @@
 #include "game/foundation/sound_players.h"
 #include "game/level/scene_names.h"
 #include "platform/ads/ads.h"
+#include "platform/ui/focus.h"
 #include "scenes/common.h"
 
 namespace gb {
@@ -84,6 +85,9 @@ std::optional<SceneBuild> PrepareWheelScene(std::string&) {
     Button* adButton = ui::MakeButton(ui::MakePinned(side, "WatchAd", {0.5f, 0}, {0, 140}, {380, 84}), kWatchAd, "ui/button_blue", 28);
     Button* spinButton = ui::MakeButton(ui::MakePinned(side, "Spin", {0.5f, 0}, {0, 250}, {380, 96}),
                                         Demo::kRestingCaptions, "ui/button_green", 40);
+    // The main action is the ad, then the spin it pays for.
+    adButton->gameObject().AddComponent<FocusFirst>();
+    spinButton->gameObject().AddComponent<FocusFirst>();
     Text* prize = ui::MakeLabel(ui::MakePinned(side, "Prize", {0.5f, 0}, {0, 360}, {300, 64}), "", 48, ui::kGold, true);
     prize->outline = 3;
     auto* pop = prize->gameObject().AddComponent<Animator>();

@@ -12,3 +12,13 @@ if (typeof process === 'object') {
     globalThis.navigator = { userAgent: 'node', language: language, languages: [language] };
   }
 }
+// The game's own settings from the environment (where its assets are, the
+// store's trace, the bot's), as a native run reads them.
+if (typeof process === 'object') {
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => {
+    for (const name of Object.keys(process.env)) {
+      if (name.startsWith('GRIDBLAST_')) ENV[name] = process.env[name];
+    }
+  });
+}

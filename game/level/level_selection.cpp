@@ -1,6 +1,7 @@
 #include "game/level/level_selection.h"
 
 #include "platform/prefs/preference_store.h"
+#include "platform/ui/ui_system.h"
 
 namespace gb {
 
@@ -58,6 +59,16 @@ void SeasonPages::Show(int page) {
   shown = page;
   for (size_t i = 0; i < pages.size(); ++i) {
     if (GameObject* p = pages[i].get()) p->SetActive(static_cast<int>(i) == page);
+  }
+  // Keys and pads start on the newest level open on the page.
+  if (UiSystem* ui = UiSystem::Current(); ui && page >= 0 && page < static_cast<int>(pages.size())) {
+    if (GameObject* p = pages[static_cast<size_t>(page)].get()) {
+      GameObject* newest = nullptr;
+      for (Button* b : p->GetComponentsInChildren<Button>()) {
+        if (b->interactable() && b->gameObject().GetComponent<LevelEntry>()) newest = &b->gameObject();
+      }
+      if (newest) ui->SetFocus(newest);
+    }
   }
   // The chosen tab stands out; the others are dimmed a little.
   for (size_t i = 0; i < tabs.size(); ++i) {

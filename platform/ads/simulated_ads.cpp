@@ -10,6 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/locale/locale.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/widgets.h"
 
@@ -431,6 +432,7 @@ void SimulatedAdService::Open(std::shared_ptr<SimulatedAd> ad, bool rewarded) {
   GameObject* play = Element(card, "Play", {0.5f, 0}, {0, 446}, {320, 72});
   Picture(play, "ui/button_green", true);
   Button* playButton = play->AddComponent<Button>();
+  play->AddComponent<FocusSkip>();
   Caption(Element(play, "Label", {0.5f, 0.5f}, {0, -2}, {290, 60}), InLanguage(settings_.callToAction), 30, kInk);
   Screen* screen = screen_.get();
   playButton->AddListener([screen] { screen->clicked = true; });
@@ -441,6 +443,7 @@ void SimulatedAdService::Open(std::shared_ptr<SimulatedAd> ad, bool rewarded) {
   screen_->close = Element(card, "Close", {1, 0}, {-52, 52}, {60, 60});
   Picture(screen_->close.get(), "ui/button_red", true);
   screen_->close->AddComponent<Button>()->AddListener([screen] { screen->closing = true; });
+  screen_->close->AddComponent<FocusFirst>();
   Picture(Element(screen_->close.get(), "Icon", {0.5f, 0.5f}, {0, -2}, {36, 36}), "ui/icon/close")->raycastTarget = false;
   screen_->close->SetActive(false);
   Refresh();

@@ -249,6 +249,7 @@ void Input::PollInput() {
     const std::vector<PointerEvent> events = std::move(pointerEvents_);
     pointerEvents_.clear();
     for (const PointerEvent& e : events) {
+      if (e.phase == kDown) usingKeys_ = false;  // a finger or the mouse: no focus ring
       switch (e.phase) {
         case kDown: ui->PointerDown(e.pointer, e.position); break;
         case kMove: ui->PointerMove(e.pointer, e.position); break;
@@ -260,9 +261,109 @@ void Input::PollInput() {
   pointerEvents_.clear();
   wheelEvents_.clear();
 
+  ReadNavigation();
+
   for (Ref<Component>& ref : std::vector<Ref<Component>>(joysticks_)) {
     if (auto* joystick = static_cast<Joystick*>(ref.get())) joystick->Refresh();
   }
+}
+
+namespace {
+
+constexpr double kRepeatAfter = 0.4;   // seconds a way is held before it repeats
+constexpr double kRepeatEvery = 0.12;  // seconds between repeats
+
+Input::Nav PadWay(SDL_GameController* c) {
+  if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) return Input::Nav::kUp;
+  if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) return Input::Nav::kDown;
+  if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) return Input::Nav::kLeft;
+  if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) return Input::Nav::kRight;
+  const float x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
+  const float y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
+  if (std::max(std::fabs(x), std::fabs(y)) < 0.6f) return Input::Nav::kNone;
+  if (std::fabs(x) > std::fabs(y)) return x > 0 ? Input::Nav::kRight : Input::Nav::kLeft;
+  return y > 0 ? Input::Nav::kDown : Input::Nav::kUp;
+}
+
+}  // namespace
+
+void Input::ReadNavigation() {
+  const Engine* engine = Engine::TryCurrent();
+  const double now = engine ? engine->clock().unscaledTime : 0.0;
+  navStep_ = Nav::kNone;
+  navPress_ = navBack_ = false;
+  auto held = [this](std::initializer_list<KeyCode> keys) {
+    for (KeyCode k : keys) {
+      if (held_[static_cast<size_t>(k)]) return true;
+    }
+    return false;
+  };
+  auto down = [this](std::initializer_list<KeyCode> keys) {
+    for (KeyCode k : keys) {
+      if (down_[static_cast<size_t>(k)]) return true;
+    }
+    return false;
+  };
+  // One device's way this frame: a new way steps at once, a held one repeats.
+  auto step = [&](int32_t id, Nav way, bool pressedNow, bool pressHeld, bool backHeld, bool newWay) {
+    NavHold& hold = navHolds_[id];
+    if (way == Nav::kNone) {
+      hold.way = Nav::kNone;
+    } else if (way != hold.way || newWay) {
+      hold.way = way;
+      hold.nextRepeat = now + kRepeatAfter;
+      navStep_ = way;
+    } else if (now >= hold.nextRepeat) {
+      hold.nextRepeat = now + kRepeatEvery;
+      navStep_ = way;
+    }
+    if ((pressHeld && !hold.press) || pressedNow) navPress_ = true;
+    if (backHeld && !hold.back) navBack_ = true;
+    hold.press = pressHeld;
+    hold.back = backHeld;
+  };
+  // The keyboard: a way pressed this frame steps even if it was held before
+  // (a script's press and lift within one frame).
+  Nav keys = Nav::kNone;
+  const bool freshKey = down({KeyCode::UpArrow, KeyCode::W, KeyCode::DownArrow, KeyCode::S, KeyCode::LeftArrow, KeyCode::A,
+                              KeyCode::RightArrow, KeyCode::D});
+  if (down({KeyCode::UpArrow, KeyCode::W}) || (!freshKey && held({KeyCode::UpArrow, KeyCode::W}))) keys = Nav::kUp;
+  else if (down({KeyCode::DownArrow, KeyCode::S}) || (!freshKey && held({KeyCode::DownArrow, KeyCode::S}))) keys = Nav::kDown;
+  else if (down({KeyCode::LeftArrow, KeyCode::A}) || (!freshKey && held({KeyCode::LeftArrow, KeyCode::A}))) keys = Nav::kLeft;
+  else if (down({KeyCode::RightArrow, KeyCode::D}) || (!freshKey && held({KeyCode::RightArrow, KeyCode::D}))) keys = Nav::kRight;
+  step(-1, keys, down({KeyCode::Return, KeyCode::Space}), false, false, freshKey);
+  if (keys != Nav::kNone || down({KeyCode::Return, KeyCode::Space, KeyCode::Escape})) usingKeys_ = true;
+  // Every pad, joined or waiting to join.
+  auto pad = [&](const Pad& p) {
+    if (!p.controller) return;
+    const Nav way = PadWay(p.controller);
+    const bool a = SDL_GameControllerGetButton(p.controller, SDL_CONTROLLER_BUTTON_A);
+    const bool b = SDL_GameControllerGetButton(p.controller, SDL_CONTROLLER_BUTTON_B);
+    step(p.instance, way, false, a, b, false);
+    if (way != Nav::kNone || a || b) usingKeys_ = true;
+  };
+  for (const Pad& p : pads_) pad(p);
+  for (const Pad& p : waiting_) pad(p);
+}
+
+Input::Nav Input::NavigationStep() {
+  const Input* input = Current();
+  return input ? input->navStep_ : Nav::kNone;
+}
+
+bool Input::NavigationPress() {
+  const Input* input = Current();
+  return input && input->navPress_;
+}
+
+bool Input::NavigationBack() {
+  const Input* input = Current();
+  return input && input->navBack_;
+}
+
+bool Input::usingKeys() {
+  const Input* input = Current();
+  return input && input->usingKeys_;
 }
 
 bool Input::covered() {

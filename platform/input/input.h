@@ -58,6 +58,19 @@ class Input : public EngineService {
   // The left stick (and d-pad) of the gamepad of a player (1-based), in [-1, 1], y up.
   static Vector2 GamepadStick(int player);
   static bool GamepadButtonDown(int player, GamepadButton button);
+  // Playing the interface by keys and pads: the way the arrows (or W A S D),
+  // a pad's d-pad or its left stick point in this frame (a press, then a hold
+  // that repeats), and whether Return, Space or a pad's A was pressed, and a
+  // pad's B. Any pad counts, one that has not joined yet too; a full-screen ad
+  // covering the game does not stop them (its close button is played so).
+  enum class Nav { kNone, kUp, kDown, kLeft, kRight };
+  static Nav NavigationStep();
+  static bool NavigationPress();
+  static bool NavigationBack();
+  // Whether the last thing the player used was a key or a pad (not a finger
+  // or the mouse): the interface shows where its focus is.
+  static bool usingKeys();
+
   // The players that have a gamepad, and the pads still waiting to join.
   int joinedPads() const;
   int waitingPads() const { return static_cast<int>(waiting_.size()); }
@@ -94,7 +107,19 @@ class Input : public EngineService {
   std::array<Pad, kMaxPlayers> pads_;  // by player: the pads that have joined
   std::vector<Pad> waiting_;            // plugged in, not yet pressed
   void JoinWaitingPads();
+  void ReadNavigation();
   std::vector<Ref<Component>> joysticks_;
+  // The interface's steps: what each device held last frame (the keyboard is
+  // id -1, pads their instance id), and when a held way repeats.
+  struct NavHold {
+    Nav way = Nav::kNone;
+    double nextRepeat = 0;
+    bool press = false, back = false;
+  };
+  std::map<int32_t, NavHold> navHolds_;
+  Nav navStep_ = Nav::kNone;
+  bool navPress_ = false, navBack_ = false;
+  bool usingKeys_ = false;
 };
 
 }  // namespace gb

@@ -218,7 +218,9 @@ class PreferenceStore {
   bool reportedWriteFault_ = false;
   bool openLater_ = false;  // the file is still to be opened for writing
   mutable int lastCode_ = 0;  // the SQLite code of the last fault classified
-  int lockFile_ = -1;
+#ifndef __EMSCRIPTEN__
+  int lockFile_ = -1;  // the lock beside the file, held while the store is open
+#endif
   int walFrames_ = 0;
 
   // Shared between the threads, under mutex_.

@@ -11,8 +11,14 @@ class Canvas : public Component {
   GB_COMPONENT(Canvas)
 
   int sortingOrder = 0;
+  // Whether keys and pads play the canvas itself (a menu); panels over it that
+  // take the whole screen are played either way (see focus.h).
+  bool navigable = true;
 
-  void Describe(FieldVisitor& v) override { v.Field("sortingOrder", sortingOrder); }
+  void Describe(FieldVisitor& v) override {
+    v.Field("sortingOrder", sortingOrder);
+    v.Field("navigable", navigable);
+  }
 
  protected:
   void OnEnable() override;

@@ -1,7 +1,10 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/input/input.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/widgets.h"
 
 namespace gb {
@@ -149,9 +152,168 @@ void UiSystem::OfferDragToScroll(int pointer, Vector2 position, Button& button) 
   }
 }
 
+// ---- Keys and pads --------------------------------------------------------------------------
+
+namespace {
+
+bool CoversScreen(const RectTransform& rect) {
+  const Rect r = rect.LayoutRect(), screen = Screen::rect();
+  return r.x <= screen.x + 1 && r.y <= screen.y + 1 && r.x + r.w >= screen.x + screen.w - 1 && r.y + r.h >= screen.y + screen.h - 1;
+}
+
+// A full-screen element that takes taps: whatever lies under it is out of reach.
+bool IsLayer(const GameObject& object) {
+  const RectTransform* rect = object.GetComponent<RectTransform>();
+  if (!rect || !object.parent() || !CoversScreen(*rect)) return false;
+  const Image* image = object.GetComponent<Image>();
+  return (image && image->enabled() && image->raycastTarget) || object.GetComponent<Button>();
+}
+
+// The last shown layer of the tree, in drawing order.
+void LastLayer(GameObject& object, GameObject*& last) {
+  if (!object.activeInHierarchy()) return;
+  if (IsLayer(object)) last = &object;
+  for (GameObject* child : object.children()) LastLayer(*child, last);
+}
+
+bool Focusable(const GameObject& object) {
+  if (!object.activeInHierarchy() || !object.GetComponent<RectTransform>() || object.GetComponent<FocusSkip>()) return false;
+  if (const Button* b = object.GetComponent<Button>(); b && b->enabled() && b->interactable()) return true;
+  const Slider* slider = object.GetComponent<Slider>();
+  return slider && slider->enabled();
+}
+
+// The focusable elements of a layer in hierarchy order, none of a layer
+// inside it (that one covers them).
+void Collect(GameObject& object, GameObject& layer, std::vector<GameObject*>& out) {
+  if (!object.activeInHierarchy()) return;
+  if (&object != &layer && IsLayer(object)) return;
+  if (Focusable(object)) out.push_back(&object);
+  for (GameObject* child : object.children()) Collect(*child, layer, out);
+}
+
+Vector2 Centre(const GameObject& object) {
+  const Rect r = object.GetComponent<RectTransform>()->ScreenRect();
+  return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+}
+
+bool Inside(const GameObject& object, const GameObject& ancestor) {
+  for (const GameObject* p = &object; p; p = p->parent()) {
+    if (p == &ancestor) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+GameObject* UiSystem::FocusLayer() const {
+  const std::vector<Canvas*> canvases = SortedCanvases();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    GameObject* layer = nullptr;
+    LastLayer((*it)->gameObject(), layer);
+    if (layer) return layer;
+    if ((*it)->navigable) return &(*it)->gameObject();
+  }
+  return nullptr;
+}
+
+void UiSystem::SetFocus(GameObject* element) {
+  focus_ = element;
+  focusLayer_ = FocusLayer();
+  focusMoved_ = element != nullptr;
+}
+
+void UiSystem::Navigate() {
+  GameObject* layer = FocusLayer();
+  std::vector<GameObject*> all;
+  if (layer) Collect(*layer, *layer, all);
+  if (layer != focusLayer_.get()) {
+    focusLayer_ = layer;
+    focus_ = nullptr;
+    focusMoved_ = false;
+  }
+  GameObject* focus = focus_.get();
+  if (focus && (!layer || !Inside(*focus, *layer) || std::find(all.begin(), all.end(), focus) == all.end())) focus = nullptr;
+  // Unless the player has moved it, the focus stands on the main action as
+  // soon as it shows, else on the first element.
+  if (!focusMoved_ || !focus) {
+    GameObject* first = nullptr;
+    for (GameObject* element : all) {
+      if (element->GetComponent<FocusFirst>()) {
+        first = element;
+        break;
+      }
+    }
+    if (!first && !focus && !all.empty()) first = all.front();
+    if (first) focus = first;
+    if (!focus_.get() || focus != focus_.get()) focusMoved_ = false;
+  }
+  focus_ = focus;
+  if (!focus) return;
+
+  const Input::Nav way = Input::NavigationStep();
+  if (way != Input::Nav::kNone) {
+    Slider* slider = focus->GetComponent<Slider>();
+    if (slider && (way == Input::Nav::kLeft || way == Input::Nav::kRight)) {
+      const float step = (slider->maxValue - slider->minValue) * 0.1f;
+      slider->SetValue(slider->value() + (way == Input::Nav::kRight ? step : -step));
+    } else {
+      // The nearest element that way: along the way counts once, across it twice.
+      const Vector2 dir = way == Input::Nav::kUp     ? Vector2{0, -1}
+                          : way == Input::Nav::kDown ? Vector2{0, 1}
+                          : way == Input::Nav::kLeft ? Vector2{-1, 0}
+                                                     : Vector2{1, 0};
+      const Vector2 from = Centre(*focus);
+      GameObject* best = nullptr;
+      float bestScore = 0;
+      for (GameObject* element : all) {
+        if (element == focus) continue;
+        const Vector2 d = Centre(*element) - from;
+        const float along = d.x * dir.x + d.y * dir.y;
+        if (along < 1.0f) continue;
+        const float across = std::fabs(d.x * dir.y - d.y * dir.x);
+        const float score = along + 2.0f * across;
+        if (!best || score < bestScore) {
+          best = element;
+          bestScore = score;
+        }
+      }
+      if (best) {
+        focus_ = best;
+        focusMoved_ = true;
+        focus = best;
+      }
+    }
+  }
+  // An element in a scroll list comes into view.
+  for (GameObject* p = focus->parent(); p; p = p->parent()) {
+    ScrollRect* scroll = p->GetComponent<ScrollRect>();
+    if (!scroll || !scroll->content) continue;
+    const Rect view = p->GetComponent<RectTransform>()->LayoutRect();
+    const Rect item = focus->GetComponent<RectTransform>()->LayoutRect();
+    Vector2 offset = scroll->scrollOffset();
+    if (scroll->vertical) {
+      if (item.y < view.y) offset.y -= view.y - item.y + 8;
+      if (item.y + item.h > view.y + view.h) offset.y += item.y + item.h - view.y - view.h + 8;
+    }
+    if (scroll->horizontal) {
+      if (item.x < view.x) offset.x -= view.x - item.x + 8;
+      if (item.x + item.w > view.x + view.w) offset.x += item.x + item.w - view.x - view.w + 8;
+    }
+    scroll->ScrollTo(offset);
+    break;
+  }
+  if (Input::NavigationPress()) {
+    if (Button* button = focus->GetComponent<Button>()) button->Tap();
+  }
+}
+
 // ---- Layout and drawing ----------------------------------------------------------------------
 
 void UiSystem::LateUpdate() {
+  // After the frame steps, so a key that presses a panel's button (Space on
+  // PLAY) is not also a bomb in the frame the panel goes.
+  Navigate();
   for (Canvas* canvas : SortedCanvases()) {
     for (LayoutGroup* group : canvas->gameObject().GetComponentsInChildren<LayoutGroup>()) {
       if (group->enabled()) group->Layout();
@@ -164,6 +326,21 @@ void UiSystem::LateUpdate() {
 
 void UiSystem::DrawOverlay(Renderer& renderer) {
   for (Canvas* canvas : SortedCanvases()) DrawTree(renderer, canvas->gameObject(), Color::white());
+  // Where the focus is, for a player on keys or a pad: a bright frame with a
+  // dark edge, around the element as it is drawn.
+  GameObject* focus = focus_.get();
+  if (!focus || !Input::usingKeys() || !focus->activeInHierarchy()) return;
+  const RectTransform* rect = focus->GetComponent<RectTransform>();
+  if (!rect) return;
+  const Rect r = rect->ScreenRect();
+  auto frame = [&renderer](Rect box, float width, Color color) {
+    renderer.FillRect({box.x, box.y, box.w, width}, color);
+    renderer.FillRect({box.x, box.y + box.h - width, box.w, width}, color);
+    renderer.FillRect({box.x, box.y + width, width, box.h - 2 * width}, color);
+    renderer.FillRect({box.x + box.w - width, box.y + width, width, box.h - 2 * width}, color);
+  };
+  frame({r.x - 9, r.y - 9, r.w + 18, r.h + 18}, 2, {0.05f, 0.05f, 0.1f, 1});
+  frame({r.x - 7, r.y - 7, r.w + 14, r.h + 14}, 4, {1.0f, 0.9f, 0.35f, 1});
 }
 
 void UiSystem::DrawTree(Renderer& renderer, GameObject& object, Color tint) {

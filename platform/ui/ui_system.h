@@ -39,8 +39,16 @@ class UiSystem : public EngineService, public Overlay {
   // A button's press that became a drag: a scroll list above it takes over.
   void OfferDragToScroll(int pointer, Vector2 position, Button& button);
 
+  // Keys and pads move and press the focus (see focus.h), then the layout.
   void LateUpdate() override;
   void DrawOverlay(Renderer& renderer) override;
+
+  // The element that holds the focus, or nullptr; a screen may put it
+  // elsewhere than its default (the newest open level).
+  GameObject* focused() const { return focus_.get(); }
+  void SetFocus(GameObject* element);
+  // The layer the focus moves in now, or nullptr when keys play none.
+  GameObject* FocusLayer() const;
 
   void AddCanvas(Canvas* canvas);
   void RemoveCanvas(Canvas* canvas);
@@ -51,10 +59,16 @@ class UiSystem : public EngineService, public Overlay {
     Ref<Component> handler;
     Vector2 start;
   };
+  void Navigate();
   void DrawTree(Renderer& renderer, GameObject& object, Color tint);
   void HitTree(GameObject& object, Vector2 position, const Rect* clip, Graphic*& best);
   std::vector<Ref<Canvas>> canvases_;
   std::map<int, Press> captures_;
+  // The focus: the element, the layer it belongs to, and whether the player
+  // moved it there (else it follows the layer's FocusFirst).
+  ObjectRef focus_;
+  ObjectRef focusLayer_;
+  bool focusMoved_ = false;
 };
 
 }  // namespace gb

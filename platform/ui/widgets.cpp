@@ -276,8 +276,13 @@ void ScrollRect::Update() {
   if (!keys) return;
   const float step = keySpeed * Time::unscaledDeltaTime();
   float move = 0.0f;
-  if (Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::LeftArrow)) move -= step;
-  if (Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::RightArrow)) move += step;
+  // With the focus in the list the arrows move the focus, and the list follows it.
+  bool focusInside = false;
+  if (const UiSystem* ui = UiSystem::Current()) {
+    for (const GameObject* p = ui->focused(); p && !focusInside; p = p->parent()) focusInside = p == &gameObject();
+  }
+  if (!focusInside && (Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::LeftArrow))) move -= step;
+  if (!focusInside && (Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::RightArrow))) move += step;
   const Rect view = GetComponent<RectTransform>() ? GetComponent<RectTransform>()->LayoutRect() : Rect{};
   const float page = (vertical ? view.h : view.w) * 0.9f;
   if (Input::GetKeyDown(KeyCode::PageUp)) move -= page;

@@ -14,6 +14,7 @@
 #include "game/level/player_stats.h"
 #include "game/level/scene_names.h"
 #include "game/multiplayer/player_badges.h"
+#include "platform/ui/focus.h"
 #include "scenes/back_key.h"
 #include "scenes/level/build_context.h"
 #include "scenes/common.h"
@@ -164,6 +165,7 @@ void BuildStartPanel(LevelBuild& build, MenuScript* menu) {
   amount->color = ui::kGold;
   GameObject* play = ui::MakePinned(card, "Close", {0.5f, 1}, {0, -62}, {300, 76});
   ui::MakeButton(play, kPlay, "ui/button_green", 34);
+  play->AddComponent<FocusFirst>();
   const Ref<GameManager> owner(manager);
   OnClick(play, [owner] {
     if (GameManager* m = owner.get()) m->ClosePanelStart();
@@ -212,6 +214,7 @@ void BuildMatchWin(LevelBuild& build, GameObject* card, std::vector<Ref<Text>>& 
   build.clearScore = clear;
   build.rewardLine = WinReward(card, manager, coinLabels, 262, 304);
   auto [again, characters] = CardButtons(card, "Win1", kAgain, "ui/button_green", "Win2", kCharacters, "ui/button");
+  again->AddComponent<FocusFirst>();
   manager->win1 = again;
   manager->win2 = characters;
   OnClick(again, [go] {
@@ -238,6 +241,7 @@ ObjectRef BuildStoryEnd(LevelBuild& build, const Ref<MenuScript>& go) {
   text->wrap = true;
   GameObject* levels = ui::MakePinned(card, "Levels", {0.5f, 1}, {0, -56}, {280, 64});
   ui::MakeButton(levels, kLevels, "ui/button_green");
+  levels->AddComponent<FocusFirst>();
   OnClick(levels, [go] {
     if (MenuScript* m = go.get()) m->LevelName(scenes::kLevelSelection);
   });
@@ -269,6 +273,7 @@ void BuildWinPanel(LevelBuild& build, MenuScript* menu, std::vector<Ref<Text>>& 
   }
   WinReward(card, manager, coinLabels, 242, 290);
   auto [next, levels] = CardButtons(card, "Win1", kNext, "ui/button_green", "Win2", kLevels, "ui/button");
+  next->AddComponent<FocusFirst>();
   manager->win1 = next;
   manager->win2 = levels;
   if (manager->keyName == prefs::AllLevelKeys().back()) {
@@ -313,6 +318,7 @@ void BuildLosePanel(LevelBuild& build, MenuScript* menu, std::vector<Ref<Text>>&
   const bool match = build.map.match;
   auto [retry, levels] = CardButtons(card, "Lose1", match ? kAgain : kRetry, "ui/button_green", "Lose2",
                                      match ? kCharacters : kLevels, "ui/button");
+  retry->AddComponent<FocusFirst>();
   manager->lose1 = retry;
   manager->lose2 = levels;
   const Ref<MenuScript> go(menu);
@@ -386,6 +392,7 @@ void BuildExitPanel(LevelBuild& build, MenuExit* exitMenu) {
                                                  if (MenuExit* m = menu.get()) m->LevelName(scenes::kMenu);
                                                }}},
                                              28);
+  buttons[0]->gameObject().AddComponent<FocusFirst>();
   const Captions captions[] = {kResume, kRetry, kLevels, kMenu};
   for (size_t i = 0; i < buttons.size(); ++i) ui::Translate(ui::CaptionOf(buttons[i]), captions[i]);
   card->parent()->SetActive(false);
@@ -497,6 +504,9 @@ void BuildManager(LevelBuild& build) {
   std::string unused;  // checked when the map was read
   ApplyProperties(build.map.properties, {build.manager}, "map", kRubbleProperties, unused);
   build.canvas = ui::MakeCanvas("Canvas");
+  // Keys and pads steer the players here; only the panels over the level
+  // are played by them.
+  build.canvas->GetComponent<Canvas>()->navigable = false;
 }
 
 void BuildHud(LevelBuild& build) {

@@ -273,7 +273,10 @@ TEST(GhostRoaming, NoLivingGhostStandsStillForMoreThanFiveSeconds) {
   double longest = 0.0;
   for (double t = 0; t < seconds; t += 0.25) {
     if (rng() % 3 == 0) stick->SetScriptedValue({unit(rng), unit(rng)});
-    if (rng() % 8 == 0) level.session().input().PressKey(KeyCode::Space);
+    // Once the player is gone the keys rest: Space would press the loss
+    // panel's RETRY, and the level would start again.
+    const bool bomb = rng() % 8 == 0;
+    if (bomb && !Shown(GameManager::instance->panelLose)) level.session().input().PressKey(KeyCode::Space);
     level.RunFor(0.25);
     for (size_t i = 0; i < ghosts.size(); ++i) {
       if (!ghosts[i]->gameObject().activeSelf()) {

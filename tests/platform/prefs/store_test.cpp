@@ -227,8 +227,10 @@ TEST_F(StoreTest, RowsThatCannotBeReadAreSkippedAndTheRestLoads) {
       EXPECT_NE(Debug::lines()[0].find("kept in the file and skipped"), std::string::npos) << Debug::lines()[0];
       store.SetInt("coin", 101);  // a later write reaches the real row
     }
-    PreferenceStore again(file);
-    EXPECT_EQ(again.GetInt("coin"), 101);
+    {
+      PreferenceStore again(file);
+      EXPECT_EQ(again.GetInt("coin"), 101);
+    }
     int rows = 0;
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
