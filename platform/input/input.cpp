@@ -64,6 +64,8 @@ SDL_GameControllerButton ToSdl(GamepadButton button) {
 
 Input::Input() {
   gCurrent = this;
+  // A phone or tablet starts as a touch screen, a desktop on its keyboard.
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetNumTouchDevices() > 0) device_ = Device::kTouch;
   if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kInput, this);
 }
 
@@ -249,7 +251,10 @@ void Input::PollInput() {
     const std::vector<PointerEvent> events = std::move(pointerEvents_);
     pointerEvents_.clear();
     for (const PointerEvent& e : events) {
-      if (e.phase == kDown) usingKeys_ = false;  // a finger or the mouse: no focus ring
+      if (e.phase == kDown) {
+        usingKeys_ = false;  // a finger or the mouse: no focus ring
+        device_ = Device::kTouch;
+      }
       switch (e.phase) {
         case kDown: ui->PointerDown(e.pointer, e.position); break;
         case kMove: ui->PointerMove(e.pointer, e.position); break;
@@ -333,6 +338,7 @@ void Input::ReadNavigation() {
   else if (down({KeyCode::RightArrow, KeyCode::D}) || (!freshKey && held({KeyCode::RightArrow, KeyCode::D}))) keys = Nav::kRight;
   step(-1, keys, down({KeyCode::Return, KeyCode::Space}), false, false, freshKey);
   if (keys != Nav::kNone || down({KeyCode::Return, KeyCode::Space, KeyCode::Escape})) usingKeys_ = true;
+  if (std::find(down_.begin(), down_.end(), true) != down_.end()) device_ = Device::kKeys;
   // Every pad, joined or waiting to join.
   auto pad = [&](const Pad& p) {
     if (!p.controller) return;
@@ -340,7 +346,10 @@ void Input::ReadNavigation() {
     const bool a = SDL_GameControllerGetButton(p.controller, SDL_CONTROLLER_BUTTON_A);
     const bool b = SDL_GameControllerGetButton(p.controller, SDL_CONTROLLER_BUTTON_B);
     step(p.instance, way, false, a, b, false);
-    if (way != Nav::kNone || a || b) usingKeys_ = true;
+    if (way != Nav::kNone || a || b) {
+      usingKeys_ = true;
+      device_ = Device::kPad;
+    }
   };
   for (const Pad& p : pads_) pad(p);
   for (const Pad& p : waiting_) pad(p);
@@ -359,6 +368,11 @@ bool Input::NavigationPress() {
 bool Input::NavigationBack() {
   const Input* input = Current();
   return input && input->navBack_;
+}
+
+Input::Device Input::device() {
+  const Input* input = Current();
+  return input ? input->device_ : Device::kKeys;
 }
 
 bool Input::usingKeys() {

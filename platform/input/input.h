@@ -70,6 +70,11 @@ class Input : public EngineService {
   // Whether the last thing the player used was a key or a pad (not a finger
   // or the mouse): the interface shows where its focus is.
   static bool usingKeys();
+  // What the player plays with, as far as the game can tell: the device of
+  // the last input (a finger or the mouse count as touch); before any, touch
+  // where the device has a touch screen, else the keyboard.
+  enum class Device { kTouch, kKeys, kPad };
+  static Device device();
 
   // The players that have a gamepad, and the pads still waiting to join.
   int joinedPads() const;
@@ -120,6 +125,7 @@ class Input : public EngineService {
   Nav navStep_ = Nav::kNone;
   bool navPress_ = false, navBack_ = false;
   bool usingKeys_ = false;
+  Device device_ = Device::kKeys;
 };
 
 }  // namespace gb

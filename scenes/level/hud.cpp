@@ -8,12 +8,14 @@
 #include "game/foundation/sound_players.h"
 #include "game/level/game.h"
 #include "game/level/game_manager.h"
+#include "game/level/level_hints.h"
 #include "game/level/menu_exit.h"
 #include "game/level/menu_script.h"
 #include "game/level/pause_start.h"
 #include "game/level/player_stats.h"
 #include "game/level/scene_names.h"
 #include "game/multiplayer/player_badges.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/ui/focus.h"
 #include "scenes/back_key.h"
 #include "scenes/level/build_context.h"
@@ -494,6 +496,25 @@ void BuildPlayerHud(LevelBuild& build) {
   }
 }
 
+// The first story level teaches, on a player's first visits: a line at the
+// top of the maze says what to do next.
+void BuildHints(LevelBuild& build) {
+  GameManager* manager = build.manager;
+  if (build.map.match || manager->keyName != prefs::AllLevelKeys().front() || manager->player.empty()) return;
+  if (!LevelHints::Wanted() || PlayerPrefs::GetInt(manager->keyName) == 3) return;
+  GameObject* card = ui::MakePinned(build.canvas, "Hint", {0.5f, 0}, {0, 14}, {620, 58}, {0.5f, 0});
+  ui::MakePanel(card, true);
+  Text* line = ui::MakeLabel(ui::MakePinned(card, "Text", {0.5f, 0.5f}, {0, 0}, {590, 46}), "", 26, ui::kGold, true);
+  auto* pulse = card->AddComponent<Animator>();
+  pulse->AddClip("Next", {AnimationClip::Kind::kPulse, 0.35f, 0, 0.08f, {}, 1});
+  auto* hints = Engine::Current().CreateObject("LevelHints")->AddComponent<LevelHints>();
+  hints->player = manager->player.front();
+  hints->bombs = manager->player.front()->GetComponent<BombController>();
+  hints->card = card;
+  hints->text = line;
+  hints->pulse = pulse;
+}
+
 }  // namespace
 
 void BuildManager(LevelBuild& build) {
@@ -520,6 +541,7 @@ void BuildHud(LevelBuild& build) {
   const CornerPlace corner = CornerFor(build.map.PlayerCount());
   const Ref<MenuExit> exitMenu(BuildPauseButton(build, corner.anchor, corner.pause));
   BuildMatchHelp(build);
+  BuildHints(build);
   BuildWinPanel(build, menu, coinLabels);
   BuildLosePanel(build, menu, coinLabels);
   BuildStartPanel(build, menu);

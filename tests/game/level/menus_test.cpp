@@ -12,10 +12,12 @@
 #include "game/foundation/pref_keys.h"
 #include "game/foundation/sound_players.h"
 #include "game/level/game_manager.h"
+#include "game/level/level_hints.h"
 #include "game/level/menu_exit.h"
 #include "game/level/menu_script.h"
 #include "game/level/menus.h"
 #include "game/level/scene_names.h"
+#include "platform/input/joystick.h"
 #include "platform/log/log.h"
 #include "platform/ui/widgets.h"
 #include "tests/support/game_run.h"
@@ -419,6 +421,62 @@ TEST(StartPanel, BackLeadsToWhereTheLevelWasChosen) {
     game.RunFor(0.4);
     EXPECT_EQ(game.Scene(), c.expected);
   }
+}
+
+}  // namespace
+}  // namespace gb::testing
+
+namespace gb::testing {
+namespace {
+
+// The first level teaches a new player one step at a time, for the device in
+// use, and once it is won with the hints they never come again.
+TEST(FirstLevel, HintsTeachOneStepAtATimeAndNeverComeAgainOnceWon) {
+  TempDir dir;
+  const std::string store = dir.File("prefs.db");
+  Options english;
+  english.lang = "en";
+  english.ads = "fill=0";
+  {
+    Game game(prefs::AllLevelKeys()[0], store, "", english);
+    game.RunFor(0.1);
+    LevelHints* hints = game.engine().FindObjectOfType<LevelHints>();
+    ASSERT_NE(hints, nullptr);
+    EXPECT_FALSE(Shown(hints->card)) << "not over the start panel";
+    GameManager::instance->ClosePanelStart();
+    // A finger on the screen: the touch controls' words.
+    game.session().input().QueuePointer(1, Input::kDown, {200, 400});
+    game.session().input().QueuePointer(1, Input::kUp, {200, 400});
+    game.RunFor(0.1);
+    ASSERT_TRUE(Shown(hints->card));
+    EXPECT_EQ(hints->text->text(), "Drag a finger on the left to walk");
+    game.session().input().PressKey(KeyCode::LeftShift);  // a key: the keyboard's
+    game.RunFor(0.1);
+    EXPECT_EQ(hints->text->text(), "Walk with W A S D");
+    game.Picture("hint_walk");
+
+    Joystick* stick = game.Get<Joystick>("Canvas/Joystick1");
+    stick->SetScriptedValue({1, 0});
+    game.RunFor(1.0);
+    stick->SetScriptedValue({0, 0});
+    game.RunFor(0.1);
+    EXPECT_EQ(hints->step(), LevelHints::Step::kBomb);
+    EXPECT_EQ(hints->text->text(), "Space drops a bomb. Then run!");
+    game.session().input().PressKey(KeyCode::Space);
+    game.RunFor(0.1);
+    EXPECT_EQ(hints->text->text(), "Blow up every ghost");
+
+    for (const ObjectRef& ghost : GameManager::instance->ghost) ghost->SetActive(false);
+    game.RunFor(0.1);
+    EXPECT_EQ(hints->text->text(), "The exit is open: reach it!");
+    SetShown(GameManager::instance->panelWin, true);
+    GameManager::instance->Final();
+    game.RunFor(0.1);
+    EXPECT_FALSE(Shown(hints->card));
+  }
+  Game again(prefs::AllLevelKeys()[0], store, "", english);
+  again.RunFor(0.1);
+  EXPECT_EQ(again.engine().FindObjectOfType<LevelHints>(), nullptr) << "won with the hints: they never come again";
 }
 
 }  // namespace
