@@ -43,6 +43,7 @@ constexpr SettingKey kKeys[] = {
     {"fail_show", SettingKey::kNumber, 0, 1},
     {"close_after", SettingKey::kNumber, 0, 60},
     {"reward_after", SettingKey::kNumber, 0, 120},
+    {"min_interval", SettingKey::kNumber, 0, 3600},
     {"impression_data", SettingKey::kFlag},
     {"reward_amount", SettingKey::kWhole, -1000000, 1000000},
     {"reward_type", SettingKey::kText},
@@ -89,6 +90,7 @@ std::string Apply(SimulatedAdSettings& s, const SettingKey& key, const json& val
       if (name == "fail_show") s.failShow = x;
       if (name == "close_after") s.closeAfter = x;
       if (name == "reward_after") s.rewardAfter = x;
+      if (name == "min_interval") s.minInterval = x;
       if (name == "reward_amount") s.rewardAmount = static_cast<int>(x);
       return {};
     }
@@ -276,6 +278,7 @@ class Simulated : public Base {
     };
     if (state_->shown) return failed("The ad has already been shown");
     if (service_.showing()) return failed("Another ad is on screen");
+    if (!state_->isRewarded() && service_.Capped()) return failed("The ad is not ready");
     if (service_.Chance(service_.settings().failShow)) return failed("The ad could not be shown");
     state_->shown = true;
     service_.Open(state_, state_->isRewarded());
@@ -295,7 +298,9 @@ class SimulatedLoader : public Loader<AdType> {
 
   void Load(const AdRequest& request) override {
     std::weak_ptr<bool> alive = alive_;
-    const bool fills = !request.adUnitId.empty() && service_.Chance(service_.settings().fill);
+    constexpr bool kCapped = !std::is_same_v<AdType, RewardedAd>;
+    const bool fills = !request.adUnitId.empty() && service_.Chance(service_.settings().fill) &&
+                       !(kCapped && service_.Capped());
     SimulatedAdService& service = service_;
     service_.Post(service_.settings().latency, [this, alive, fills, &service] {
       auto living = alive.lock();
@@ -395,8 +400,15 @@ bool SimulatedAdService::Chance(double share) {
   return static_cast<double>(chanceState_ >> 11) / 9007199254740992.0 < share;
 }
 
+bool SimulatedAdService::Capped() const {
+  const Engine* engine = Engine::TryCurrent();
+  const double now = engine ? engine->clock().unscaledTime : 0.0;
+  return settings_.minInterval > 0 && lastInterstitial_ >= 0 && now - lastInterstitial_ < settings_.minInterval;
+}
+
 void SimulatedAdService::Open(std::shared_ptr<SimulatedAd> ad, bool rewarded) {
   Engine& engine = Engine::Current();
+  if (!rewarded) lastInterstitial_ = engine.clock().unscaledTime;
   screen_ = std::make_unique<Screen>();
   screen_->ad = ad;
   screen_->rewarded = rewarded;

@@ -32,6 +32,10 @@ struct SimulatedAdSettings {
   double closeAfter = 3.0;     // seconds before the close button appears
   double rewardAfter = 5.0;    // seconds a rewarded ad must be watched
   bool impressionData = true;  // impressions carry a raw text
+  // Seconds between two interstitials shown, as a real network caps them:
+  // within it a load answers "no fill" and a show "not ready". Rewarded ads
+  // are never capped. 0: no cap.
+  double minInterval = 90.0;
   int rewardAmount = 1;
   std::string rewardType = "coins";
   // The card's texts by language code ("en" answers for any other).
@@ -74,6 +78,8 @@ class SimulatedAdService : public AdService, public EngineService {
   void Post(double delaySeconds, std::function<void()> event);
   // True with the chance share (0..1), from numbers of the service's own.
   bool Chance(double share);
+  // Whether an interstitial now would come too soon after the last one shown.
+  bool Capped() const;
   struct Screen;
   void Open(std::shared_ptr<class SimulatedAd> ad, bool rewarded);
 
@@ -89,6 +95,7 @@ class SimulatedAdService : public AdService, public EngineService {
   std::deque<Posted> posted_;
   std::unique_ptr<Screen> screen_;
   bool ageRestricted_ = false;
+  double lastInterstitial_ = -1.0;  // unscaled seconds when one was last shown; < 0: none yet
   uint64_t chanceState_ = 0x9e3779b97f4a7c15ull;
 };
 

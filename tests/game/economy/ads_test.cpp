@@ -56,6 +56,7 @@ constexpr const char* kClose = "AdScreen/Card/Close";
 TEST(InterstitialAds, LoadShowAndTheNextRequestWhileTheShownOneIsOnScreen) {
   Debug::ClearLines();
   LevelSession level(TinyMapJson(kOpenLevel));
+  level.session().ads()->settings().minInterval = 0;  // every ad the game asks for
   ASSERT_TRUE(level.Start());
   level.RunFor(0.1);
   InterstitialAdScript* ads = InterstitialAdScript::instance.get();
@@ -96,6 +97,7 @@ TEST(InterstitialAds, LoadShowAndTheNextRequestWhileTheShownOneIsOnScreen) {
 TEST(InterstitialAds, ShowAdvBeforeAnyLoadAfterAShowAndAfterTheNextLoad) {
   Debug::ClearLines();
   LevelSession level(TinyMapJson(kOpenLevel));
+  level.session().ads()->settings().minInterval = 0;
   level.session().ads()->settings().latency = 2.0;
   ASSERT_TRUE(level.Start());
   level.RunFor(0.5);
@@ -170,6 +172,49 @@ TEST(InterstitialAds, AWonLevelShowsTheAdAndTheGameUnderItHearsNoKeys) {
   level.Find(kClose)->GetComponent<Button>()->Tap();
   level.Frames(1);
   EXPECT_FALSE(Input::covered());
+}
+
+// As real networks do, the service shows interstitials no closer than
+// min_interval apart: within it a load finds no fill and a show is not ready;
+// rewarded ads are never held back.
+TEST(InterstitialAds, AFrequencyCapSpacesThemAndSparesRewardedAds) {
+  struct Case {
+    double minInterval;
+    double wait;  // seconds after the first shown before the next is asked for
+    bool secondShows;
+  };
+  const Case cases[] = {{0, 5, true}, {90, 5, false}, {90, 91, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.minInterval) + " s cap, asked again after " + std::to_string(c.wait) + " s");
+    LevelSession level(TinyMapJson(kOpenLevel));
+    level.session().ads()->settings().minInterval = c.minInterval;
+    ASSERT_TRUE(level.Start());
+    level.RunFor(0.7);
+    ASSERT_TRUE(GameManager::instance->adwRequests);
+    GameManager::instance->ShowAdv();
+    ASSERT_TRUE(level.session().ads()->showing());
+    level.RunFor(3.1);
+    level.Find(kClose)->GetComponent<Button>()->Tap();
+    level.RunFor(c.wait);
+    // The script asked for the next one when the first showed; a fresh ask
+    // now, as the next level would.
+    InterstitialAdScript::instance->RequestInterstitial();
+    level.RunFor(0.7);
+    GameManager::instance->ShowAdv();
+    EXPECT_EQ(level.session().ads()->showing(), c.secondShows);
+    if (level.session().ads()->showing()) {
+      level.RunFor(3.1);
+      level.Find(kClose)->GetComponent<Button>()->Tap();
+      level.Frames(1);
+    }
+    // Rewarded ads come whatever the cap.
+    auto loader = level.session().ads()->CreateRewardedLoader();
+    bool loaded = false;
+    loader->loaded += [&loaded](std::shared_ptr<ads::RewardedAd>) { loaded = true; };
+    loader->Load({level.session().ads()->rewardedUnitId()});
+    level.RunFor(0.7);
+    EXPECT_TRUE(loaded);
+  }
 }
 
 // Every text of the card speaks the device's language, its corner mark too.
