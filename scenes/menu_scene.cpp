@@ -53,7 +53,7 @@ void Walker(GameObject* parent, const std::string& name, const std::string& base
 }
 
 void BuildSettings(GameObject* canvas, PanelActionsSale* side) {
-  GameObject* card = ui::MakeModal(canvas, "Settings", {520, 360});
+  GameObject* card = ui::MakeModal(canvas, "Settings", {520, 440});
   GameObject* layer = card->parent();
   side->panelActions = layer;
   layer->SetActive(false);
@@ -80,6 +80,16 @@ void BuildSettings(GameObject* canvas, PanelActionsSale* side) {
   slider->AddListener([saver, percent](float v) {
     if (VolumeValue* s = saver.get()) s->SetVolume(v);
     percent->SetText(std::to_string(static_cast<int>(v * 100.0f + 0.5f)) + "%");
+  });
+
+  // No shake and no flash of the screen, for a player who wants less motion.
+  GameObject* motion = ui::MakePinned(card, "ReduceMotion", {0.5f, 0}, {0, 238}, {400, 56});
+  Button* motionButton = ui::MakeButton(motion, "", "ui/button_blue", 22);
+  auto* motionSwitch = motion->AddComponent<ReduceMotionSwitch>();
+  motionSwitch->caption = ui::CaptionOf(motionButton);
+  const Ref<ReduceMotionSwitch> motionOwner(motionSwitch);
+  motionButton->AddListener([motionOwner] {
+    if (ReduceMotionSwitch* m = motionOwner.get()) m->Toggle();
   });
 
   // Hold the version for a while and the developer panel opens.

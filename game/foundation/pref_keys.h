@@ -8,6 +8,8 @@ namespace gb::prefs {
 
 inline constexpr const char* kCoin = "coin";      // int: the coin balance
 inline constexpr const char* kVolume = "volume";  // float: 0 (silent) .. 1 (full)
+inline constexpr const char* kReduceMotion = "reduceMotion";      // int: 1, no shake or flash of the screen
+inline constexpr const char* kLevelHintsDone = "levelHintsDone";  // int: 1 once the first level was won with its hints
 
 // "keysPers1".."keysPers4": the character chosen for player 1..4.
 std::string KeysPers(int player);

@@ -1,5 +1,6 @@
 #include "game/level/level_hints.h"
 
+#include "game/foundation/pref_keys.h"
 #include "game/level/game_manager.h"
 #include "platform/input/input.h"
 #include "platform/prefs/preference_store.h"
@@ -7,7 +8,6 @@
 namespace gb {
 namespace {
 
-constexpr const char* kDoneKey = "levelHintsDone";
 
 constexpr Captions kWalkTouch{"Drag a finger on the left to walk", "Веди пальцем слева, чтобы идти",
                               "Yürümek için solda parmağını kaydır"};
@@ -37,7 +37,7 @@ bool AnyActive(const std::vector<ObjectRef>& objects) {
 
 }  // namespace
 
-bool LevelHints::Wanted() { return PlayerPrefs::GetInt(kDoneKey) != 1; }
+bool LevelHints::Wanted() { return PlayerPrefs::GetInt(prefs::kLevelHintsDone) != 1; }
 
 void LevelHints::Start() {
   if (const GameObject* p = player.get()) from_ = p->transform.position().xy();
@@ -59,7 +59,7 @@ void LevelHints::Update() {
   if (Shown(manager->panelWin)) {
     // Won with the hints: they have done their work.
     step_ = Step::kDone;
-    PlayerPrefs::SetInt(kDoneKey, 1);
+    PlayerPrefs::SetInt(prefs::kLevelHintsDone, 1);
     SetShown(card, false);
     return;
   }

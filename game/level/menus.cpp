@@ -1,5 +1,6 @@
 #include "game/level/menus.h"
 
+#include "game/foundation/language.h"
 #include "game/foundation/pref_keys.h"
 #include "game/foundation/sound_players.h"
 #include "game/level/game_manager.h"
@@ -92,6 +93,28 @@ void MenuHistory::Describe(FieldVisitor& v) {
 // ---- The small ones -------------------------------------------------------------------------
 
 void PanelActionsSale::ClosePanel() { SetShown(panelActions, false); }
+
+namespace {
+constexpr Captions kReduceMotionOn{"REDUCE MOTION: ON", "МЕНЬШЕ ДВИЖЕНИЯ: ВКЛ", "AZ HAREKET: AÇIK"};
+constexpr Captions kReduceMotionOff{"REDUCE MOTION: OFF", "МЕНЬШЕ ДВИЖЕНИЯ: ВЫКЛ", "AZ HAREKET: KAPALI"};
+}  // namespace
+
+bool ReduceMotionSwitch::On() { return PlayerPrefs::GetInt(prefs::kReduceMotion) == 1; }
+
+void ReduceMotionSwitch::Toggle() {
+  PlayerPrefs::SetInt(prefs::kReduceMotion, On() ? 0 : 1);
+  Play<SoundVzik>();
+  Show();
+}
+
+void ReduceMotionSwitch::Show() {
+  if (Text* t = caption.get()) t->SetText(Pick(On() ? kReduceMotionOn : kReduceMotionOff));
+}
+
+void ReduceMotionSwitch::Describe(FieldVisitor& v) {
+  v.Field("caption", caption);
+  v.Computed("on", [] { return On(); });
+}
 
 void Delete::Awake() {
   if (PlayerPrefs::HasKey(prefs::kCoin)) coins = PlayerPrefs::GetInt(prefs::kCoin);

@@ -4,6 +4,7 @@
 // and the developer panel that edits the saved preferences.
 
 #include "platform/core/engine.h"
+#include "platform/ui/graphic.h"
 
 namespace gb {
 
@@ -36,6 +37,24 @@ class PanelActionsSale : public Component {
 
   void ClosePanel();
   void Describe(FieldVisitor& v) override { v.Field("panelActions", panelActions); }
+};
+
+// The settings' "reduce motion" switch: no shake of the screen and no flash
+// of it (the int "reduceMotion", 1 when on; see Feedback).
+class ReduceMotionSwitch : public Component {
+  GB_COMPONENT(ReduceMotionSwitch)
+
+  Ref<Text> caption;
+
+  static bool On();
+  void Toggle();
+  void Describe(FieldVisitor& v) override;
+
+ protected:
+  void Start() override { Show(); }
+
+ private:
+  void Show();
 };
 
 class RateTheGame : public Component {

@@ -4,10 +4,16 @@
 #include "game/foundation/sound_players.h"
 #include "game/level/game_manager.h"
 #include "game/level/menu_exit.h"
+#include "game/player/feedback.h"
 
 namespace gb {
 
 void PauseStart::Update() {
+  // A death's still moment holds the clock, whatever else would run it.
+  if (Feedback::Holding()) {
+    Time::SetTimeScale(0.0f);
+    return;
+  }
   // The exit panel pauses the level itself, and its own closing resumes it;
   // once a scene is chosen (from the start panel too) time runs so it loads.
   if (const MenuExit* menu = MenuExit::instance.get(); menu && (Shown(menu->panelExit) || menu->leaving())) return;

@@ -1,5 +1,7 @@
 #include "game/player/bomb_controller.h"
 
+#include "game/player/feedback.h"
+
 #include "game/foundation/layers.h"
 #include "game/foundation/sound_players.h"
 #include "game/level/game_manager.h"
@@ -61,6 +63,7 @@ Sequence BombController::PlaceBomb() {
   Explode(center, Vector2::down(), explosionRadius);
   Explode(center, Vector2::left(), explosionRadius);
   Explode(center, Vector2::right(), explosionRadius);
+  if (Feedback* feedback = Feedback::Instance.get()) feedback->Blast(center);
   if (bomb) Destroy(bomb.get());
   bombsRemaining_ += 1;
 }

@@ -1,5 +1,7 @@
 #include "game/player/movement_controller.h"
 
+#include "game/player/feedback.h"
+
 #include "game/foundation/layers.h"
 #include "game/foundation/sound_players.h"
 #include "game/level/game_manager.h"
@@ -67,11 +69,13 @@ void MovementController::OnCollisionEnter2D(const Contact2D& other) {
 }
 
 void MovementController::DeathSequence() {
+  const bool fatal = enabled();  // the hit that kills, not one while dying
   SetEnabled(false);
   if (auto* bombs = GetComponent<BombController>()) bombs->SetEnabled(false);
   ShowDeath({&spriteRendererUp, &spriteRendererDown, &spriteRendererLeft, &spriteRendererRight}, spriteRendererDeath);
   Invoke(&MovementController::OnDeathSequenceEnded, kDeathSeconds);
   Play<SoundSteps>();
+  if (Feedback* feedback = Feedback::Instance.get(); feedback && fatal) feedback->PlayerDown(transform().position().xy());
 }
 
 void MovementController::OnDeathSequenceEnded() {

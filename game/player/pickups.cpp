@@ -2,12 +2,16 @@
 
 #include "game/foundation/sound_players.h"
 #include "game/player/bomb_controller.h"
+#include "game/player/feedback.h"
 #include "game/player/movement_controller.h"
 #include "platform/random/random.h"
 
 namespace gb {
 
-void Destructible::Start() { Destroy(gameObject(), destructionTime); }
+void Destructible::Start() {
+  Destroy(gameObject(), destructionTime);
+  if (Feedback* feedback = Feedback::Instance.get()) feedback->BlockBroken(transform().position().xy(), chip);
+}
 
 void Destructible::OnDestroy() {
   // Nothing drops into a scene that is ending.
@@ -24,6 +28,7 @@ void Destructible::Describe(FieldVisitor& v) {
   v.Field("destructionTime", destructionTime, FieldRange{0.1, 5});
   v.Field("itemSpawnChance", itemSpawnChance, FieldRange{0, 1});
   v.Field("spawnableItems", spawnableItems);
+  v.Field("chip", chip);
 }
 
 void ItemPickup::OnTriggerEnter2D(const Contact2D& other) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/render/sprite.h"
 
 namespace gb {
 
@@ -15,6 +16,7 @@ class Destructible : public Component {
   float destructionTime = 1.0f;  // seconds the effect lasts
   float itemSpawnChance = 0.2f;  // 0 .. 1
   std::vector<Prefab> spawnableItems;
+  Sprite chip;  // the look of the chips the broken block throws
 
   void Describe(FieldVisitor& v) override;
 

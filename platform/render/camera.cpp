@@ -39,19 +39,20 @@ void Camera2D::Update() {
 }
 
 Vector2 Camera2D::WorldToScreen(Vector2 world) const {
-  return {focusArea.x + focusArea.w * 0.5f + (world.x - center.x) * pixelsPerUnit,
-          focusArea.y + focusArea.h * 0.5f - (world.y - center.y) * pixelsPerUnit};
+  return {focusArea.x + focusArea.w * 0.5f + (world.x - center.x) * pixelsPerUnit + shake.x,
+          focusArea.y + focusArea.h * 0.5f - (world.y - center.y) * pixelsPerUnit + shake.y};
 }
 
 Vector2 Camera2D::ScreenToWorld(Vector2 screen) const {
-  return {center.x + (screen.x - focusArea.x - focusArea.w * 0.5f) / pixelsPerUnit,
-          center.y - (screen.y - focusArea.y - focusArea.h * 0.5f) / pixelsPerUnit};
+  return {center.x + (screen.x - shake.x - focusArea.x - focusArea.w * 0.5f) / pixelsPerUnit,
+          center.y - (screen.y - shake.y - focusArea.y - focusArea.h * 0.5f) / pixelsPerUnit};
 }
 
 void Camera2D::Describe(FieldVisitor& v) {
   v.Field("center", center);
   v.Field("pixelsPerUnit", pixelsPerUnit);
   v.Field("background", background);
+  v.Field("shake", shake, FieldFlags::kPrivate);
 }
 
 }  // namespace gb

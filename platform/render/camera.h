@@ -26,6 +26,8 @@ class Camera2D : public Component {
   Rect playArea = kScreenRect;    // logical rect the world is drawn into
   Rect focusArea = kScreenRect;   // logical rect the world is centred in
   Color background{0.08f, 0.09f, 0.12f, 1.0f};
+  // Drawing only: logical pixels the view is pushed aside (a shake).
+  Vector2 shake;
 
   // Fits a grid of width x height cells (cell (0, 0) at the origin) into area:
   // the largest whole multiple of artPixelsPerUnit that fits, so pixel art

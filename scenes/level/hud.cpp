@@ -9,6 +9,7 @@
 #include "game/level/game.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_hints.h"
+#include "game/player/feedback.h"
 #include "game/level/menu_exit.h"
 #include "game/level/menu_script.h"
 #include "game/level/pause_start.h"
@@ -193,7 +194,12 @@ GameObject* WinReward(GameObject* card, GameManager* manager, std::vector<Ref<Te
   Text* amount = IconCount(reward, "Amount", "ui/coin/0", {0.5f, 0.5f}, {100, 0}, 120, 28);
   amount->color = ui::kGold;
   manager->valueText = amount;
-  coinLabels.emplace_back(IconCount(card, "Coins", "ui/coin/0", {0.5f, 0}, {0, totalY}, 140, 24));
+  Text* total = IconCount(card, "Coins", "ui/coin/0", {0.5f, 0}, {0, totalY}, 140, 24);
+  coinLabels.emplace_back(total);
+  // The balance counts up to what the win paid.
+  auto* count = total->gameObject().AddComponent<CountUp>();
+  count->label = total;
+  count->target = [] { return Game::Instance ? Game::Instance->Coins : 0; };
   return reward;
 }
 
@@ -496,11 +502,27 @@ void BuildPlayerHud(LevelBuild& build) {
   }
 }
 
+// The blasts' shake and light, the chips of broken blocks, and a death's
+// flash over everything but the panels that come after it.
+void BuildFeedback(LevelBuild& build) {
+  GameObject* flashLayer = ui::MakeRect(build.canvas, "Flash");
+  flashLayer->GetComponent<RectTransform>()->Stretch();
+  Image* flash = ui::MakeImage(flashLayer, "", {1, 1, 1, 0});
+  flash->raycastTarget = false;
+  auto* feedback = Engine::Current().CreateObject("Feedback")->AddComponent<Feedback>();
+  if (!build.manager->player.empty()) feedback->player = build.manager->player.front();
+  feedback->flash = flash;
+  feedback->glow = Sprite::Named("fx/glow");
+}
+
 // The first story level teaches, on a player's first visits: a line at the
 // top of the maze says what to do next.
 void BuildHints(LevelBuild& build) {
   GameManager* manager = build.manager;
-  if (build.map.match || manager->keyName != prefs::AllLevelKeys().front() || manager->player.empty()) return;
+  const std::string& first = prefs::AllLevelKeys().front();
+  if (build.map.match || manager->keyName != first || SceneManager::GetActiveScene().name != first || manager->player.empty()) {
+    return;
+  }
   if (!LevelHints::Wanted() || PlayerPrefs::GetInt(manager->keyName) == 3) return;
   GameObject* card = ui::MakePinned(build.canvas, "Hint", {0.5f, 0}, {0, 14}, {620, 58}, {0.5f, 0});
   ui::MakePanel(card, true);
@@ -542,6 +564,7 @@ void BuildHud(LevelBuild& build) {
   const Ref<MenuExit> exitMenu(BuildPauseButton(build, corner.anchor, corner.pause));
   BuildMatchHelp(build);
   BuildHints(build);
+  BuildFeedback(build);
   BuildWinPanel(build, menu, coinLabels);
   BuildLosePanel(build, menu, coinLabels);
   BuildStartPanel(build, menu);

@@ -84,6 +84,7 @@ Templates MakeTemplates(const LevelMap& map) {
     destructible->destructionTime = time;
     destructible->itemSpawnChance = chance;
     destructible->spawnableItems = items;
+    destructible->chip = Sprite::Named(SeasonSprite(season, "chip"));
     return effect;
   });
   return t;

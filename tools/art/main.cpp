@@ -39,12 +39,15 @@ void AddCharacters(art::AtlasWriter& atlas) {
 
 void AddWorld(art::AtlasWriter& atlas) {
   atlas.Add("world", "player/ring", art::DrawPlayerRing());
+  atlas.Add("fx", "fx/glow", art::DrawGlow());
+  atlas.Smooth("fx");
   for (int s = 0; s < art::kSeasons; ++s) {
     const std::string base = "season" + std::to_string(s + 1) + "/";
     atlas.Add("world", base + "wall", art::DrawWall(s));
     atlas.Add("world", base + "block", art::DrawBlock(s));
     atlas.Add("world", base + "floor", art::DrawFloor(s, false));
     atlas.Add("world", base + "floor2", art::DrawFloor(s, true));
+    atlas.Add("world", base + "chip", art::DrawChip(s));
     for (int f = 0; f < art::kBreakFrames; ++f) atlas.Add("world", base + "break/" + std::to_string(f), art::DrawBlockBreak(s, f));
   }
   for (int f = 0; f < art::kBombFrames; ++f) atlas.Add("world", "bomb/" + std::to_string(f), art::DrawBomb(f));

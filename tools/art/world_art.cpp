@@ -279,4 +279,28 @@ Pixels DrawPassage(int frame) {
   return p;
 }
 
+Pixels DrawChip(int season) {
+  const SeasonPalette& s = kPalettes[season % kSeasons];
+  Pixels p(6, 6);
+  p.Rect(1, 1, 4, 4, s.block);
+  p.Rect(1, 1, 4, 1, s.blockLight);
+  p.Rect(1, 4, 4, 1, s.blockDark);
+  p.Set(0, 0, kClear);
+  p.Outline(kOutline);
+  return p;
+}
+
+Pixels DrawGlow() {
+  Pixels p(32, 32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const float d = std::hypot(x + 0.5f - 16.0f, y + 0.5f - 16.0f) / 16.0f;
+      if (d >= 1.0f) continue;
+      const float a = (1.0f - d) * (1.0f - d);
+      p.Set(x, y, Hex(d < 0.35f ? 0xffffff : 0xfff2c0, static_cast<uint8_t>(std::lround(255.0f * a))));
+    }
+  }
+  return p;
+}
+
 }  // namespace art

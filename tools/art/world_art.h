@@ -32,5 +32,9 @@ Pixels DrawPassage(int frame);
 // A flat ring at a character's feet, white: a match tints it with the
 // player's colour, so players who wear the same character stay apart.
 Pixels DrawPlayerRing();
+// A chip of a broken block, in the season's block colours.
+Pixels DrawChip(int season);
+// The light of a blast's first frames: white, softly round.
+Pixels DrawGlow();
 
 }  // namespace art

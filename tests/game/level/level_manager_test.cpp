@@ -1,5 +1,6 @@
 // The level manager: a level from its start to a win or a loss.
 
+#include "game/player/feedback.h"
 #include "game/level/game.h"
 #include "game/level/game_manager.h"
 #include "game/player/movement_controller.h"
@@ -179,6 +180,9 @@ TEST(LevelFlow, ALevelIsLostThreeSecondsAfterThePlayersDeathAndThePenaltyStays) 
     LevelSession level(TinyMapJson(kCorridor, {}, "[{\"name\":\"valueZaLose\",\"type\":\"int\",\"value\":3}]"), 1, prefs);
     level.prefs().SetInt("coin", 8);
     ASSERT_TRUE(level.Start());
+    // The delays are the game's own time; a death's hold, of the frame's own
+    // time, would stretch them here (it is tested on its own).
+    Feedback::Instance->holdSeconds = 0;
     level.Frames(1);
     level.session().input().PressKey(KeyCode::Space);  // the player stays on its own bomb
     level.RunFor(3.0 + 1.25 + 2.9);

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "game/foundation/pref_keys.h"
 #include "game/level/game_manager.h"
 #include "game/player/bomb_controller.h"
 #include "game/player/explosions.h"
+#include "game/player/feedback.h"
 #include "game/player/movement_controller.h"
 #include "game/player/pickups.h"
+#include "platform/core/field_json.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/random/random.h"
+#include "platform/render/camera.h"
+#include "platform/ui/graphic.h"
 #include "tests/support/level_session.h"
 
 namespace gb::testing {
@@ -256,6 +262,9 @@ TEST(PowerUps, TheDropDrawsWhetherThenWhich) {
 TEST(Bombs, ABlastIsSeenFromItsFirstFrameAndShowsEveryFrameOfItsLook) {
   LevelSession level(TinyMapJson({"#######", "#.....#", "#.....#", "#..1..#", "#.....#", "#.....#", "#######"}));
   ASSERT_TRUE(level.Start());
+  // The delays are the game's own time; a death's hold, of the frame's own
+  // time, would stretch them here (it is tested on its own).
+  Feedback::Instance->holdSeconds = 0;
   PressBomb(level);
   // Frame by frame from the fuse's end: every segment draws a sprite from the
   // frame it appears in (the frame before it can first touch anybody).
@@ -302,6 +311,60 @@ TEST(Bombs, BlastsPlayAtTheSavedVolumeLikeEveryOtherSound) {
     }
     EXPECT_EQ(plays, 1) << "one of the three per explosion";
   }
+}
+
+}  // namespace
+}  // namespace gb::testing
+
+namespace gb::testing {
+namespace {
+
+// What makes a blast land, and leaves the play alone: the screen shakes more
+// the nearer the blast, its first frames light the cell, a broken block
+// throws chips that fade, and a death flashes the screen and holds the game
+// still a moment. The same seed and input give the same dump; with "reduce
+// motion" the screen neither shakes nor flashes.
+TEST(Feedback, BlastsShakeLightAndThrowChipsADeathFlashesAndHoldsAndAllRepeat) {
+  // The player stands beside a block and bombs it; then stays in the blast.
+  const std::vector<std::string> room = {"#######", "#.....#", "#.+1..#", "#.....#", "#######"};
+  auto run = [&](bool reduceMotion, std::string* pictures) {
+    LevelSession level(TinyMapJson(room));
+    if (reduceMotion) level.prefs().SetInt(prefs::kReduceMotion, 1);
+    EXPECT_TRUE(level.Start());
+    PressBomb(level);
+    level.RunFor(3.0);  // the fuse burns down
+    Feedback* feedback = Feedback::Instance.get();
+    const float timeBefore = Time::time();
+    level.Frames(3);
+    Json dump = level.session().Dump();
+    int sparks = 0;
+    for (const Json& o : dump["objects"]) sparks += o["path"].get<std::string>().rfind("Spark", 0) == 0;
+    EXPECT_EQ(sparks, 1 + 6) << "the light of the blast and six chips of the block";
+    const Vector2 shake = Camera2D::main->shake;
+    if (reduceMotion) {
+      EXPECT_EQ(shake, Vector2::zero());
+    } else {
+      EXPECT_GT(shake.magnitude(), 1.0f) << "the blast at the player's feet shakes the screen";
+    }
+    if (pictures) level.session().SaveScreenshot(*pictures + "/feedback_blast.png");
+    // The player stood in its own blast: the screen flashes and the game holds.
+    const Image* flash = feedback->flash.get();
+    EXPECT_EQ(flash->color.a > 0.1f, !reduceMotion);
+    EXPECT_LT(Time::time() - timeBefore, 0.02f) << "the game holds still a moment";
+    if (pictures && !reduceMotion) level.session().SaveScreenshot(*pictures + "/feedback_death.png");
+    level.RunFor(1.0);
+    dump = level.session().Dump();
+    sparks = 0;
+    for (const Json& o : dump["objects"]) sparks += o["path"].get<std::string>().rfind("Spark", 0) == 0;
+    EXPECT_EQ(sparks, 0) << "chips and light have faded";
+    EXPECT_EQ(Camera2D::main->shake, Vector2::zero());
+    return level.session().Dump().dump();
+  };
+  const char* folder = std::getenv("GRIDBLAST_TEST_PICTURES");
+  std::string pictures = folder ? folder : "";
+  const std::string first = run(false, folder ? &pictures : nullptr);
+  EXPECT_EQ(run(false, nullptr), first) << "the same seed and input, the same dump";
+  run(true, nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "game/player/feedback.h"
 #include "game/foundation/sound_players.h"
 #include "game/player/movement_controller.h"
 #include "platform/physics/collider.h"
@@ -96,6 +97,9 @@ TEST(PlayerMovement, ReleasingTheStickStopsAtTheNextStepAndTheAnimationRestsAtIt
 TEST(PlayerMovement, ABlastKillsButThePlayerStandsForOneAndAQuarterSeconds) {
   LevelSession level(TinyMapJson(kOpenRoom));
   ASSERT_TRUE(level.Start());
+  // The delays are the game's own time; a death's hold, of the frame's own
+  // time, would stretch them here (it is tested on its own).
+  Feedback::Instance->holdSeconds = 0;
   level.Frames(2);
   GameObject* player = level.Find("Player1");
   auto* death = level.Get<AnimatedSpriteRenderer>("Player1/Death");
