@@ -9,11 +9,14 @@
 
 namespace gb::screens {
 
-// Each player's colour: their selection slot, their number on a tally.
-inline constexpr Color kPlayerColors[4] = {{1.0f, 0.82f, 0.3f, 1.0f},
-                                           {0.45f, 0.78f, 1.0f, 1.0f},
-                                           {0.5f, 0.9f, 0.45f, 1.0f},
-                                           {1.0f, 0.55f, 0.8f, 1.0f}};
+// Each player's colour: their selection slot, their ring and number in a
+// match, their number on a tally. Gold, blue, coral and cyan: they stay apart
+// for eyes that tell red from green poorly and for blue-yellow blindness
+// (tests/scenes), and all read on the game's dark panels.
+inline constexpr Color kPlayerColors[4] = {{0.949f, 0.773f, 0.239f, 1.0f},
+                                           {0.427f, 0.557f, 0.949f, 1.0f},
+                                           {0.949f, 0.427f, 0.427f, 1.0f},
+                                           {0.239f, 0.890f, 0.890f, 1.0f}};
 
 // An object with an audio source for the clip; music loops and starts with the scene.
 GameObject* AddSound(GameObject* parent, const std::string& name, const std::string& clip, bool music = false);

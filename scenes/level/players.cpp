@@ -137,6 +137,14 @@ GameObject* BuildPlayer(LevelBuild& build, const MapObject& o, int index, int pl
     marker->sprite = Sprite::Named("player/ring");
     marker->color = screens::kPlayerColors[(number - 1) % 4];
     marker->sortingOrder = kPlayerOrder - 1;
+    // And the player's number on a tag of that colour by the head, so the
+    // rings are told apart by more than their hue.
+    GameObject* tag = engine.CreateObject("Tag", ring);
+    tag->transform.SetLocalPosition({0.42f, 0.78f, 0.0f});
+    auto* label = tag->AddComponent<SpriteRenderer>();
+    label->sprite = Sprite::Named("player/tag/" + std::to_string(number));
+    label->color = marker->color;
+    label->sortingOrder = kPlayerOrder + 1;
   }
 
   ArmBombs(build, *bombs);

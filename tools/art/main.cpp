@@ -39,6 +39,7 @@ void AddCharacters(art::AtlasWriter& atlas) {
 
 void AddWorld(art::AtlasWriter& atlas) {
   atlas.Add("world", "player/ring", art::DrawPlayerRing());
+  for (int n = 1; n <= 4; ++n) atlas.Add("world", "player/tag/" + std::to_string(n), art::DrawPlayerTag(n));
   atlas.Add("fx", "fx/glow", art::DrawGlow());
   atlas.Smooth("fx");
   for (int s = 0; s < art::kSeasons; ++s) {

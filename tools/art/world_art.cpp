@@ -303,4 +303,22 @@ Pixels DrawGlow() {
   return p;
 }
 
+Pixels DrawPlayerTag(int number) {
+  // Digits of three by five pixels.
+  static const char* const kDigits[4][5] = {{".#.", "##.", ".#.", ".#.", "###"},
+                                             {"##.", "..#", ".#.", "#..", "###"},
+                                             {"##.", "..#", ".#.", "..#", "##."},
+                                             {"#.#", "#.#", "###", "..#", "..#"}};
+  Pixels p(9, 9);
+  p.Ellipse(4.5f, 4.5f, 4.3f, 4.3f, Hex(0xffffff));
+  p.Ring(4.5f, 4.5f, 4.5f, 3.6f, kOutline);
+  const auto& digit = kDigits[(number - 1 + 4) % 4];
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      if (digit[y][x] == '#') p.Set(3 + x, 2 + y, kOutline);
+    }
+  }
+  return p;
+}
+
 }  // namespace art

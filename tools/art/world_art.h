@@ -32,6 +32,9 @@ Pixels DrawPassage(int frame);
 // A flat ring at a character's feet, white: a match tints it with the
 // player's colour, so players who wear the same character stay apart.
 Pixels DrawPlayerRing();
+// A player's number on a round tag (1 to 4): white, with the digit and the
+// edge dark, so the player's colour tints the tag and the number stays black.
+Pixels DrawPlayerTag(int number);
 // A chip of a broken block, in the season's block colours.
 Pixels DrawChip(int season);
 // The light of a blast's first frames: white, softly round.
