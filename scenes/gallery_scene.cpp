@@ -106,10 +106,10 @@ void BuildSounds(GameObject* canvas) {
   GameObject* content = ui::MakeScrollList(view, LayoutGroup::Kind::kColumn, {312, 50});
   content->GetComponent<LayoutGroup>()->spacing = {8, 8};
   content->GetComponent<LayoutGroup>()->padding = 14;
-  const char* sounds[] = {"bomb_placed", "blast1",       "blast2",           "blast3",    "powerup",  "death",
-                          "level_won",   "level_lost",   "panel_swish",      "click",     "scene_change",
-                          "character_chosen", "purchase", "no_money",        "coins_won", "music_level",
-                          "music_wheel", "music_theme"};
+  const char* sounds[] = {"bomb_placed", "blast1",      "blast2",      "blast3",      "powerup",   "bonus_bomb",
+                          "bonus_fire",  "bonus_speed", "ghost_pop",   "exit_open",   "death",     "level_won",
+                          "level_lost",  "panel_swish", "click",       "scene_change", "character_chosen",
+                          "purchase",    "no_money",    "coins_won",   "music_level", "music_wheel", "music_theme"};
   for (const char* name : sounds) {
     std::string caption = name;  // "bomb_placed" reads "Bomb placed"
     std::replace(caption.begin(), caption.end(), '_', ' ');

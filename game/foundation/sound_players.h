@@ -72,6 +72,14 @@ GB_SOUND_PLAYER(SoundFire1)
 GB_SOUND_PLAYER(SoundFire2)
 GB_SOUND_PLAYER(SoundFire3)
 GB_SOUND_PLAYER(SoundFonMusikMagaz)
+// Beside the family above, cues of the game's own that tell things apart by
+// ear: a power-up's kind (over the pickup's chime), a ghost's end (over the
+// death sound), the exit opening.
+GB_SOUND_PLAYER(SoundBonusBomb)
+GB_SOUND_PLAYER(SoundBonusFire)
+GB_SOUND_PLAYER(SoundBonusSpeed)
+GB_SOUND_PLAYER(SoundGhostPop)
+GB_SOUND_PLAYER(SoundExitOpen)
 
 #undef GB_SOUND_PLAYER
 

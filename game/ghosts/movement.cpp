@@ -92,6 +92,7 @@ void Movement::DeathSequence() {
   ShowDeath({&spriteRendererUp, &spriteRendererDown, &spriteRendererLeft, &spriteRendererRight}, spriteRendererDeath);
   Invoke(&Movement::OnDeathSequenceEnded, kDeathSeconds);
   Play<SoundSteps>();
+  Play<SoundGhostPop>();
 }
 
 void Movement::OnDeathSequenceEnded() {

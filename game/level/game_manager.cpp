@@ -59,6 +59,7 @@ void GameManager::CheckWinStateGhost() {
 void GameManager::ExitSprite() {
   SetShown(exit, true);
   SetShown(OKCeli, true);
+  Play<SoundExitOpen>();
 }
 
 void GameManager::Final() {

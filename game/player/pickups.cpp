@@ -35,6 +35,11 @@ void ItemPickup::OnTriggerEnter2D(const Contact2D& other) {
   if (other.gameObject->tag != "Player") return;  // ghosts and anything else pass over it
   OnItemPickup(*other.gameObject);
   Play<SoundBonys>();
+  switch (type) {
+    case ItemType::ExtraBomb: Play<SoundBonusBomb>(); break;
+    case ItemType::BlastRadius: Play<SoundBonusFire>(); break;
+    case ItemType::SpeedIncrease: Play<SoundBonusSpeed>(); break;
+  }
 }
 
 void ItemPickup::OnItemPickup(GameObject& player) {

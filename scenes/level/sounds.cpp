@@ -14,6 +14,11 @@ void BuildSounds(LevelBuild& build) {
   screens::AddSound(sounds, "Death", "death")->AddComponent<SoundSteps>();
   screens::AddSound(sounds, "BombPlaced", "bomb_placed")->AddComponent<SoundBylk>();
   screens::AddSound(sounds, "PowerUp", "powerup")->AddComponent<SoundBonys>();
+  screens::AddSound(sounds, "BonusBomb", "bonus_bomb")->AddComponent<SoundBonusBomb>();
+  screens::AddSound(sounds, "BonusFire", "bonus_fire")->AddComponent<SoundBonusFire>();
+  screens::AddSound(sounds, "BonusSpeed", "bonus_speed")->AddComponent<SoundBonusSpeed>();
+  screens::AddSound(sounds, "GhostPop", "ghost_pop")->AddComponent<SoundGhostPop>();
+  screens::AddSound(sounds, "ExitOpen", "exit_open")->AddComponent<SoundExitOpen>();
   screens::AddSound(sounds, "LevelLost", "level_lost")->AddComponent<SoundLose>();
   screens::AddSound(sounds, "LevelWon", "level_won")->AddComponent<SounFinal>();
   screens::AddSound(sounds, "Panel", "panel_swish")->AddComponent<VguhSound>();

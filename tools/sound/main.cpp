@@ -47,6 +47,49 @@ Buffer PowerUp() {
   return b;
 }
 
+// A power-up's kind, over the pickup's chime: a round low bounce for a bomb,
+// a rising roar for a longer blast, a quick high trill for speed.
+Buffer BonusBomb() {
+  Buffer b(0.3f);
+  Add(b, {Wave::kSine, 0, 0.12f, 220, 330, 0.6f, 0.002f, 0.05f});
+  Add(b, {Wave::kSine, 0.11f, 0.16f, 330, 440, 0.6f, 0.002f, 0.08f});
+  return b;
+}
+
+Buffer BonusFire() {
+  Buffer b(0.4f);
+  Add(b, {Wave::kNoise, 0, 0.38f, 800, 5000, 0.45f, 0.03f, 0.05f, 0.15f, 0, 0, 4000}, 31);
+  Add(b, {Wave::kSquare, 0, 0.3f, Note(-5), Note(7), 0.2f, 0.01f, 0.05f, 0.1f, 0, 0, 2500});
+  return b;
+}
+
+Buffer BonusSpeed() {
+  Buffer b(0.3f);
+  for (int i = 0; i < 6; ++i) {
+    Add(b, {Wave::kPulse25, 0.04f * i, 0.035f, Note(24 + (i % 2) * 3), Note(24 + (i % 2) * 3), 0.22f, 0.001f, 0.01f});
+  }
+  return b;
+}
+
+// A ghost's end: a bubbly pop falling away.
+Buffer GhostPop() {
+  Buffer b(0.45f);
+  Add(b, {Wave::kSine, 0, 0.08f, 900, 1500, 0.5f, 0.001f, 0.03f});
+  Add(b, {Wave::kTriangle, 0.06f, 0.35f, 700, 120, 0.35f, 0.005f, 0.1f, 0.1f, 9.0f, 0.08f});
+  return b;
+}
+
+// The exit opening: a bright rising arpeggio with a shimmer.
+Buffer ExitOpen() {
+  Buffer b(0.9f);
+  const int notes[] = {0, 4, 7, 12, 16};
+  for (int i = 0; i < 5; ++i) {
+    Add(b, {Wave::kTriangle, 0.07f * i, 0.5f, Note(notes[i] + 12), Note(notes[i] + 12), 0.25f, 0.003f, 0.2f});
+    Add(b, {Wave::kSine, 0.07f * i, 0.4f, Note(notes[i] + 24), Note(notes[i] + 24), 0.1f, 0.003f, 0.15f});
+  }
+  return b;
+}
+
 Buffer Death() {
   Buffer b(0.85f);
   Add(b, {Wave::kSquare, 0, 0.8f, 620, 110, 0.3f, 0.005f, 0.0f, 0.15f, 11.0f, 0.06f, 3000});
@@ -262,6 +305,11 @@ int main(int argc, char** argv) {
       {"blast2", [] { return Blast(1); }},
       {"blast3", [] { return Blast(2); }},
       {"powerup", PowerUp},
+      {"bonus_bomb", BonusBomb},
+      {"bonus_fire", BonusFire},
+      {"bonus_speed", BonusSpeed},
+      {"ghost_pop", GhostPop},
+      {"exit_open", ExitOpen},
       {"death", Death},
       {"level_won", LevelWon},
       {"level_lost", LevelLost},

@@ -230,6 +230,33 @@ TEST(PowerUps, TakenOnlyByPlayersAndEachAddsOne) {
   EXPECT_EQ(level.Get<BombController>("Player1")->explosionRadius, 2);
   EXPECT_EQ(Count(level.engine(), "PowerUp"), 0);
   EXPECT_EQ(level.Get<AudioSource>("Sounds/PowerUp")->plays(), 4);
+  // Each kind has its own cue over the chime, by ear.
+  EXPECT_EQ(level.Get<AudioSource>("Sounds/BonusSpeed")->plays(), 3);
+  EXPECT_EQ(level.Get<AudioSource>("Sounds/BonusFire")->plays(), 1);
+  EXPECT_EQ(level.Get<AudioSource>("Sounds/BonusBomb")->plays(), 0);
+}
+
+// A ghost's end and the exit opening sound of their own, at the saved volume.
+TEST(PowerUps, AGhostsEndAndTheExitOpeningHaveTheirOwnSoundsAtTheSavedVolume) {
+  for (const float volume : {0.0f, 0.7f}) {
+    SCOPED_TRACE(volume);
+    LevelSession level(TinyMapJson({"#######", "#1.G.E#", "#######"}));
+    level.prefs().SetFloat(prefs::kVolume, volume);
+    ASSERT_TRUE(level.Start());
+    level.Frames(2);
+    for (const char* cue : {"Sounds/GhostPop", "Sounds/ExitOpen", "Sounds/BonusBomb"}) {
+      EXPECT_FLOAT_EQ(level.Get<AudioSource>(cue)->volume(), volume) << cue;
+    }
+    GameObject* blast = level.engine().CreateObject("Blast");
+    blast->layer = LayerMask::NameToLayer("Explosion");
+    blast->transform.SetPosition(level.Find("Ghost1")->transform.position());
+    blast->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
+    level.Frames(3);
+    EXPECT_EQ(level.Get<AudioSource>("Sounds/GhostPop")->plays(), 1);
+    level.engine().DestroyImmediate(blast);
+    level.RunFor(1.25 + 1.1);  // the ghost's end, then the exit a second later
+    EXPECT_EQ(level.Get<AudioSource>("Sounds/ExitOpen")->plays(), 1);
+  }
 }
 
 TEST(PowerUps, TheDropDrawsWhetherThenWhich) {
