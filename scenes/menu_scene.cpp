@@ -8,11 +8,11 @@
 #include "game/foundation/sound_players.h"
 #include "game/foundation/sprite_names.h"
 #include "game/foundation/volume.h"
+#include "game/level/menu_backdrop.h"
 #include "game/level/menus.h"
 #include "game/level/scene_names.h"
 #include "platform/core/screen.h"
 #include "platform/ui/focus.h"
-#include "platform/ui/image_frames.h"
 #include "scenes/back_key.h"
 #include "scenes/common.h"
 
@@ -41,15 +41,36 @@ std::string NextLevelToPlay() {
   return prefs::AllLevelKeys().back();
 }
 
-// A character walking on the spot, as the menu's parade shows them.
-void Walker(GameObject* parent, const std::string& name, const std::string& base, Vector2 at, float size) {
-  GameObject* walker = ui::MakePinned(parent, name, {0.5f, 0}, at, {size, size});
-  Image* image = ui::MakeImage(walker, SpriteIn(base, "down", 0));
-  image->raycastTarget = false;
-  image->preserveAspect = true;
-  auto* frames = walker->AddComponent<ImageFrames>();
-  for (int f = 0; f < 4; ++f) frames->frames.push_back(Sprite::Named(SpriteIn(base, "down", f)));
-  frames->secondsPerFrame = 0.16f;
+// The living maze behind the menu: the first season's maze, dim, over the
+// whole screen, with a character walking its lanes and a ghost after it.
+void AddLivingMaze(GameObject* canvas) {
+  GameObject* field = ui::MakeRect(canvas, "Maze");
+  field->GetComponent<RectTransform>()->Stretch();
+  auto* maze = field->AddComponent<BackdropMaze>();
+  maze->raycastTarget = false;
+  maze->color = {0.3f, 0.33f, 0.42f, 1.0f};  // dim, so the menu reads over it
+  maze->floor = Sprite::Named("season1/floor");
+  maze->floorAlt = Sprite::Named("season1/floor2");
+  maze->wall = Sprite::Named("season1/wall");
+  maze->block = Sprite::Named("season1/block");
+  // A loop round two open rows and two open columns.
+  std::vector<Vector2Int> loop;
+  for (int c = 6; c < 18; ++c) loop.push_back({c, 4});
+  for (int r = 4; r < 8; ++r) loop.push_back({18, r});
+  for (int c = 18; c > 6; --c) loop.push_back({c, 8});
+  for (int r = 8; r > 4; --r) loop.push_back({6, r});
+  const std::pair<const char*, std::string> walkers[] = {{"Runner", CharacterBase(13)}, {"Ghost", GhostBase("red")}};
+  for (size_t i = 0; i < 2; ++i) {
+    GameObject* walker = ui::MakePinned(field, walkers[i].first, {0, 0}, maze->CellCentre(6, 4), {maze->cellSize, maze->cellSize});
+    Image* image = ui::MakeImage(walker, "", {0.85f, 0.87f, 0.95f, 1.0f});
+    image->raycastTarget = false;
+    image->preserveAspect = true;
+    auto* walk = walker->AddComponent<BackdropWalker>();
+    walk->maze = maze;
+    walk->loop = loop;
+    walk->look = walkers[i].second;
+    walk->lag = i == 0 ? 0.0f : 3.0f;  // the ghost three cells behind
+  }
 }
 
 void BuildSettings(GameObject* canvas, PanelActionsSale* side) {
@@ -116,6 +137,7 @@ std::optional<SceneBuild> PrepareMenuScene(std::string&) {
     MenuScript* menu = screens::AddMenuBasics();
     GameObject* canvas = ui::MakeCanvas("Canvas");
     screens::AddBackdrop(canvas);
+    AddLivingMaze(canvas);
 
     // A screen taller than 16:9 (4:3) spreads the menu over the height it adds.
     const float extra = std::max(0.0f, Screen::rect().h - static_cast<float>(kLogicalHeight));
@@ -125,16 +147,6 @@ std::optional<SceneBuild> PrepareMenuScene(std::string&) {
     drop->AddClip("Hello", {AnimationClip::Kind::kSlide, 0.8f, 0, 1, {0, -140}});
     drop->SetTrigger("Hello");
     ui::MakeLabel(ui::MakePinned(canvas, "Tagline", {0.5f, 0}, {0, 150 + extra * 0.2f}, {900, 34}), kTagline, 26, {0.85f, 0.87f, 0.95f, 1});
-
-    // The parade: a few of the characters and a ghost after them.
-    GameObject* parade = ui::MakeRect(canvas, "Parade");
-    parade->GetComponent<RectTransform>()->Stretch();
-    const int sets[] = {44, 13, 18, 29, 32};
-    for (int i = 0; i < 5; ++i) {
-      Walker(parade, "Walker" + std::to_string(i + 1), CharacterBase(sets[i]), {-560.0f + static_cast<float>(i) * 58, 610 + extra * 0.8f}, 64);
-    }
-    Walker(parade, "Ghost", GhostBase("red"), {-190, 610 + extra * 0.8f}, 64);
-    Walker(parade, "Ghost2", GhostBase("cyan"), {-120, 610 + extra * 0.8f}, 64);
 
     auto* history = engine.CreateObject("MenuHistory")->AddComponent<MenuHistory>();
     engine.CreateObject("RateTheGame")->AddComponent<RateTheGame>();
