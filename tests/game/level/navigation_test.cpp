@@ -131,6 +131,10 @@ TEST_F(Walk, ByKeysAloneFromTheMenuIntoALevelThroughTheShopAndTheWheelAndBack) {
 }
 
 TEST_F(Walk, ByAGamepadAloneTheSameWay) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a browser's SDL maps every pad by the browser's standard layout, whose d-pad buttons are not "
+                  "those of SDL's virtual pad";
+#endif
   VirtualPad pad;
   if (!pad.ok()) GTEST_SKIP() << "no virtual gamepads here: " << SDL_GetError();
   WalkThroughTheGame([this, &pad](Step s) {
