@@ -11,6 +11,7 @@
 #include "app/dump.h"
 #include "game/bot/bot.h"
 #include "platform/core/files.h"
+#include "platform/core/screen.h"
 #include "platform/input/joystick.h"
 #include "platform/locale/locale.h"
 #include "platform/log/log.h"
@@ -137,6 +138,7 @@ Session::Session(Options options) : options_(std::move(options)) {
   storeService_ = std::move(storeService);
   engine_->SetService(ServiceSlot::kStore, storeService_.get());
   Locale::SetOverride(options_.lang);
+  Screen::SetInSight(true);  // a run starts in front of the player
   // Headless runs repeat exactly; a played game draws new numbers each time.
   Random::InitState(options_.seed.value_or(
       options_.headless ? 0 : static_cast<uint64_t>(SDL_GetTicks64()) ^ static_cast<uint64_t>(std::time(nullptr))));
@@ -294,25 +296,21 @@ void Session::HandleWindowEvent(const SDL_Event& event, bool& running) {
       break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
-      store_->Checkpoint();
-      static_cast<StoreService&>(*storeService_).Save();
-      paused_ = true;
+      SetOutOfSight(true);
       break;
     case SDL_APP_DIDENTERFOREGROUND:
-      paused_ = false;
+      SetOutOfSight(false);
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-          store_->Checkpoint();
-          static_cast<StoreService&>(*storeService_).Save();
-          paused_ = true;  // game time stands while nobody can see the game
+          SetOutOfSight(true);
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          paused_ = false;
+          SetOutOfSight(false);
           break;
         default:
           break;
@@ -321,9 +319,30 @@ void Session::HandleWindowEvent(const SDL_Event& event, bool& running) {
     default:
       break;
   }
-  audio_->SetOutOfSight(paused_);  // no sound from a game nobody can see
   renderer_->HandleEvent(event);
   input_->HandleEvent(event);
+}
+
+void Session::SetOutOfSight(bool outOfSight) {
+  outOfSight_ = outOfSight;
+  HoldOrGoOn();
+}
+
+void Session::Cover(bool covered) {
+  covered_ = covered;
+  HoldOrGoOn();
+}
+
+void Session::HoldOrGoOn() {
+  const bool hold = outOfSight_ || covered_;
+  if (hold && !paused_) {
+    // The player may not come back: what they have done is kept now.
+    store_->Checkpoint();
+    static_cast<StoreService&>(*storeService_).Save();
+  }
+  paused_ = hold;  // game time stands while nobody can see the game
+  Screen::SetInSight(!hold);
+  audio_->SetOutOfSight(hold);  // no sound from a game nobody can see
 }
 
 bool Session::WindowStep(double seconds) {

@@ -48,6 +48,12 @@ class Session {
   // Runs what the options ask (headless or windowed) and writes the dump and
   // screenshot; returns the exit code.
   int Run();
+  // Something in front of the game hides it from the player (a page asking
+  // to turn the phone): it holds as when the window is out of sight, until
+  // uncovered and in sight again.
+  void Cover(bool covered);
+  // Whether game time stands (out of sight or covered).
+  bool holding() const { return paused_; }
 
   Json Dump() const;
   bool SaveScreenshot(const std::string& path);
@@ -69,6 +75,8 @@ class Session {
  private:
   void RunWindow(double seconds);
   void HandleWindowEvent(const SDL_Event& event, bool& running);
+  void SetOutOfSight(bool outOfSight);
+  void HoldOrGoOn();
   void ApplyDueCommands(double until);
   bool ApplyCommand(const ScriptCommand& command);
   bool WriteOutputs();
@@ -87,7 +95,9 @@ class Session {
   std::optional<Script> script_;
   Ref<Component> bot_;  // with --bot: the one of the current level
   size_t nextCommand_ = 0;
-  bool paused_ = false;
+  bool paused_ = false;      // out of sight or covered
+  bool outOfSight_ = false;  // a hidden or minimised window, an app in the background
+  bool covered_ = false;
   uint64_t windowStart_ = 0, windowLast_ = 0;  // performance counter at the first and the last step
   std::string error_;
 };

@@ -1,6 +1,7 @@
 #include "game/foundation/language.h"
 
 #include "platform/core/singleton.h"
+#include "platform/input/input.h"
 #include "platform/locale/locale.h"
 #include "platform/ui/graphic.h"
 
@@ -11,6 +12,14 @@ std::string Pick(const std::string& code, const Captions& captions) {
   if (code == "ru") return captions.ru;
   if (code == "tr") return captions.tr;
   return captions.ru;
+}
+
+const Captions& ByDevice(const Captions& touch, const Captions& keys, const Captions& pad) {
+  switch (Input::device()) {
+    case Input::Device::kTouch: return touch;
+    case Input::Device::kPad: return pad;
+    default: return keys;
+  }
 }
 
 std::string Pick(const Captions& captions) {

@@ -26,6 +26,9 @@ struct Captions {
 std::string Pick(const std::string& code, const Captions& captions);
 // The same for the language of the run (Russian when no Language exists).
 std::string Pick(const Captions& captions);
+// Of three texts, the one for what the player plays with now: a finger,
+// keys or a gamepad (hints that name the controls).
+const Captions& ByDevice(const Captions& touch, const Captions& keys, const Captions& pad);
 // The language code of a device language: "ru", "en" or "tr"; "ru" for any other.
 std::string LanguageCodeOf(const std::string& deviceLanguage);
 

@@ -2,12 +2,10 @@
 
 #include "game/foundation/pref_keys.h"
 #include "game/level/game_manager.h"
-#include "platform/input/input.h"
 #include "platform/prefs/preference_store.h"
 
 namespace gb {
 namespace {
-
 
 constexpr Captions kWalkTouch{"Drag a finger on the left to walk", "Веди пальцем слева, чтобы идти",
                               "Yürümek için solda parmağını kaydır"};
@@ -19,14 +17,6 @@ constexpr Captions kBombKeys{"Space drops a bomb. Then run!", "Пробел ст
 constexpr Captions kBombPad{"A drops a bomb. Then run!", "Кнопка A ставит бомбу. И беги!", "A bomba bırakır. Sonra kaç!"};
 constexpr Captions kGhosts{"Blow up every ghost", "Взорви всех призраков", "Tüm hayaletleri patlat"};
 constexpr Captions kExit{"The exit is open: reach it!", "Выход открыт: доберись до него!", "Çıkış açık: ona ulaş!"};
-
-const Captions& ByDevice(const Captions& touch, const Captions& keys, const Captions& pad) {
-  switch (Input::device()) {
-    case Input::Device::kTouch: return touch;
-    case Input::Device::kPad: return pad;
-    default: return keys;
-  }
-}
 
 bool AnyActive(const std::vector<ObjectRef>& objects) {
   for (const ObjectRef& o : objects) {

@@ -4,6 +4,7 @@
 #include "game/foundation/sound_players.h"
 #include "game/level/game_manager.h"
 #include "game/level/menu_exit.h"
+#include "game/level/resume_card.h"
 #include "game/player/feedback.h"
 
 namespace gb {
@@ -18,7 +19,7 @@ void PauseStart::Update() {
   // once a scene is chosen (from the start panel too) time runs so it loads.
   if (const MenuExit* menu = MenuExit::instance.get(); menu && (Shown(menu->panelExit) || menu->leaving())) return;
   HistoryFonSound* music = HistoryFonSound::Instance.get();
-  if (Shown(panelStart)) {
+  if (Shown(panelStart) || ResumeCard::Showing()) {
     if (music) music->valueVol = 0.0f;
     Time::SetTimeScale(0.0f);
   } else {

@@ -1,6 +1,7 @@
 #pragma once
-// The pause of a level's start panel: while the panel shows, the game stands
-// still and the level music is silent; once it is closed, they go on at the
+// The pause of a level's start panel (and of the card after the game was out
+// of sight): while the panel shows, the game stands still and the level music
+// is silent; once it is closed, they go on at the
 // saved volume. It writes both every frame, but leaves them to the exit panel
 // while that one is open, so the exit panel's pause holds.
 

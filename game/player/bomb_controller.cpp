@@ -6,6 +6,7 @@
 #include "game/foundation/sound_players.h"
 #include "game/level/game_manager.h"
 #include "game/level/menu_exit.h"
+#include "game/level/resume_card.h"
 #include "game/player/explosions.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
@@ -18,7 +19,7 @@ void BombController::OnEnable() { bombsRemaining_ = bombAmount; }
 bool BombController::PanelsBlock() {
   const GameManager* manager = GameManager::instance.get();
   const MenuExit* menu = MenuExit::instance.get();
-  return (manager && Shown(manager->panelStart)) || (menu && Shown(menu->panelExit));
+  return (manager && Shown(manager->panelStart)) || (menu && Shown(menu->panelExit)) || ResumeCard::Showing();
 }
 
 void BombController::Update() {

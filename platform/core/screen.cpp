@@ -8,6 +8,8 @@ namespace {
 
 Rect gScreen = kScreenRect;
 unsigned gVersion = 0;
+bool gInSight = true;
+unsigned gComebacks = 0;
 
 }  // namespace
 
@@ -30,5 +32,14 @@ void Screen::SetSize(Vector2 logical) {
 }
 
 unsigned Screen::version() { return gVersion; }
+
+void Screen::SetInSight(bool inSight) {
+  if (inSight && !gInSight) ++gComebacks;
+  gInSight = inSight;
+}
+
+bool Screen::inSight() { return gInSight; }
+
+unsigned Screen::comebacks() { return gComebacks; }
 
 }  // namespace gb

@@ -27,6 +27,13 @@ class Screen {
   static void SetSize(Vector2 logical);
   // Counts the changes of size, so layouts can tell when to fit again.
   static unsigned version();
+
+  // Whether the player can see the game: a hidden tab, a minimised window or
+  // a phone held the wrong way cannot. The run sets it.
+  static void SetInSight(bool inSight);
+  static bool inSight();
+  // How many times the game has come back into sight after being out of it.
+  static unsigned comebacks();
 };
 
 }  // namespace gb

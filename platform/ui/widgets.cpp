@@ -34,6 +34,7 @@ void Button::Click() {
 bool Button::OnPointerDown(int pointer, Vector2) {
   if (!interactable_) return true;  // a greyed button still takes the tap, and does nothing
   pressedBy_.push_back(pointer);
+  if (fireOnPress && isActiveAndEnabled()) Click();
   return true;
 }
 
@@ -48,7 +49,7 @@ void Button::OnPointerUp(int pointer, Vector2 position) {
   if (it == pressedBy_.end()) return;
   pressedBy_.erase(it);
   const auto* rect = GetComponent<RectTransform>();
-  if (interactable_ && isActiveAndEnabled() && rect && rect->ScreenRect().Contains(position)) Click();
+  if (!fireOnPress && interactable_ && isActiveAndEnabled() && rect && rect->ScreenRect().Contains(position)) Click();
 }
 
 void Button::OnPointerCancel(int pointer) {
@@ -59,6 +60,7 @@ void Button::OnDisable() { pressedBy_.clear(); }
 
 void Button::Describe(FieldVisitor& v) {
   v.Field("interactable", interactable_);
+  v.Field("fireOnPress", fireOnPress);
   v.Computed("pressed", [this] { return pressed(); });
   v.Field("clicks", clicks_, FieldFlags::kPrivate);
 }

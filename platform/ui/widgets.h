@@ -19,6 +19,10 @@ namespace gb {
 class Button : public Component, public PointerHandler {
   GB_COMPONENT(Button)
 
+  // An action button (a player's bomb): its listeners run as the finger
+  // lands, not when it lifts, so a thumb held on it acts at once.
+  bool fireOnPress = false;
+
   Color normalColor = Color::white();
   Color pressedColor{0.75f, 0.75f, 0.78f, 1.0f};
   Color disabledColor{0.5f, 0.5f, 0.52f, 0.55f};

@@ -13,6 +13,7 @@
 #include "game/level/menu_exit.h"
 #include "game/level/menu_script.h"
 #include "game/level/pause_start.h"
+#include "game/level/resume_card.h"
 #include "game/level/player_stats.h"
 #include "game/level/scene_names.h"
 #include "game/multiplayer/player_badges.h"
@@ -406,6 +407,28 @@ void BuildExitPanel(LevelBuild& build, MenuExit* exitMenu) {
   card->parent()->SetActive(false);
 }
 
+// Back from out of sight, the level waits under this card until a tap.
+void BuildResumeCard(LevelBuild& build) {
+  GameObject* card = ui::MakeModal(build.canvas, "PanelResume", {520, 320});
+  GameObject* layer = card->parent();
+  auto* resume = Engine::Current().CreateObject("ResumeCard")->AddComponent<ResumeCard>();
+  resume->card = layer;
+  ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 54}, {460, 56}), kPaused, 40, ui::kGold, true)->outline = 3;
+  resume->hint = ui::MakeLabel(ui::MakePinned(card, "Hint", {0.5f, 0}, {0, 124}, {470, 44}), "", 28);
+  GameObject* goOn = ui::MakePinned(card, "GoOn", {0.5f, 1}, {0, -76}, {320, 88});
+  ui::MakeButton(goOn, kResume, "ui/button_green", 30);
+  goOn->AddComponent<FocusFirst>();
+  // A tap anywhere on the layer goes on, as its button does.
+  layer->AddComponent<FocusSkip>();
+  const Ref<ResumeCard> owner(resume);
+  for (Button* button : {layer->AddComponent<Button>(), goOn->GetComponent<Button>()}) {
+    button->AddListener([owner] {
+      if (ResumeCard* r = owner.get()) r->GoOn();
+    });
+  }
+  layer->SetActive(false);
+}
+
 void BuildObjectives(LevelBuild& build, std::vector<Ref<Text>>& coinLabels) {
   GameManager* manager = build.manager;
   const CornerPlace place = CornerFor(build.map.PlayerCount());
@@ -569,18 +592,23 @@ void BuildHud(LevelBuild& build) {
   BuildLosePanel(build, menu, coinLabels);
   BuildStartPanel(build, menu);
   BuildExitPanel(build, exitMenu.get());
+  BuildResumeCard(build);
   Game* wallet = engine.CreateObject("Game")->AddComponent<Game>();
   wallet->allCoinsUIText = std::move(coinLabels);
   // The full-screen ad shown after the level and when the exit panel opens.
   engine.CreateObject("InterstitialAd")->AddComponent<InterstitialAdScript>();
-  // The way back opens the exit panel, and closes it again; from the start
+  // The way back opens the exit panel (from the card after a comeback too),
+  // and closes it again; from the start
   // panel it goes back to where the level was chosen.
   const ObjectRef start = build.manager->panelStart;
   const std::string back = build.map.match ? SelectionOf(build) : std::string(scenes::kLevelSelection);
   AddBackKey([exitMenu, start, back] {
     MenuExit* m = exitMenu.get();
     if (!m || m->leaving()) return;
-    if (Shown(start)) {
+    if (ResumeCard* resume = ResumeCard::instance.get(); resume && ResumeCard::Showing()) {
+      resume->GoOn();
+      m->OpenPanelExit();
+    } else if (Shown(start)) {
       m->LevelName(back);
     } else if (Shown(m->panelExit)) {
       m->ClosePanelExit();

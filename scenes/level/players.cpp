@@ -98,6 +98,7 @@ void BuildControls(LevelBuild& build, int number, int index, int players, Moveme
   ui::MakeImage(bombButton, "ui/bomb_button");
   Button* button = bombButton->AddComponent<Button>();
   button->pressedColor = {0.8f, 0.8f, 0.8f, 1.0f};
+  button->fireOnPress = true;  // the bomb goes down as the thumb lands
   const Ref<BombController> owner(bombs);
   button->AddListener([owner] {
     if (BombController* b = owner.get()) b->ButtonMobile();

@@ -16,6 +16,7 @@
 #include "game/level/menu_exit.h"
 #include "game/level/menu_script.h"
 #include "game/level/menus.h"
+#include "game/level/resume_card.h"
 #include "game/level/scene_names.h"
 #include "platform/input/joystick.h"
 #include "platform/log/log.h"
@@ -110,6 +111,53 @@ TEST(ExitPanel, ItOpensOnlyInPlayAndReallyPausesALevelWithAStartPanel) {
   menu->ClosePanelExit();
   level.RunFor(0.5);
   EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_GT(Time::time(), before);
+}
+
+// Back from out of sight (a hidden tab, a phone turned upright and back), a
+// level in play waits under its card until a tap: no ghost moves, no bomb
+// goes down, no ad and no exit panel come. Over a panel that already holds
+// the level no card comes.
+TEST(ResumeCard, AfterAHideALevelInPlayWaitsForATap) {
+  LevelSession level(TinyMapJson({"#######", "#1...G#", "#######"}));
+  ASSERT_TRUE(level.Start(/*keepStartPanel=*/true));
+  level.RunFor(0.1);
+  GameManager* manager = GameManager::instance.get();
+  ASSERT_NE(manager, nullptr);
+  level.session().Cover(true);
+  level.session().Cover(false);
+  level.RunFor(0.2);
+  EXPECT_FALSE(ResumeCard::Showing()) << "the start panel holds the level already";
+
+  manager->ClosePanelStart();
+  level.RunFor(0.3);
+  level.session().Cover(true);
+  level.session().Cover(false);
+  level.Frames(1);
+  ASSERT_TRUE(ResumeCard::Showing());
+  const Vector2 ghost = level.Find("Ghost1")->transform.position().xy();
+  const float before = Time::time();
+  level.RunFor(1.0);
+  EXPECT_EQ(Time::time(), before);
+  EXPECT_EQ(level.Find("Ghost1")->transform.position().xy(), ghost);
+  EXPECT_FALSE(Shown(MenuExit::instance->panelExit));
+  EXPECT_EQ(level.Get<Text>("Canvas/PanelResume/Card/Hint")->text(), "Press Enter to go on");
+
+  // Space (player 1's bomb key) presses its button: it goes on, and lays no bomb.
+  level.session().input().PressKey(KeyCode::Space);
+  level.Frames(2);
+  EXPECT_FALSE(ResumeCard::Showing());
+  EXPECT_EQ(level.engine().FindByPath("Bomb"), nullptr) << "no bomb from the key that went on";
+
+  // Out of sight again; a tap anywhere on the card goes on.
+  level.session().Cover(true);
+  level.session().Cover(false);
+  level.Frames(1);
+  ASSERT_TRUE(ResumeCard::Showing());
+  level.session().input().QueuePointer(1, Input::kDown, {60, 60});
+  level.session().input().QueuePointer(1, Input::kUp, {60, 60});
+  level.RunFor(0.5);
+  EXPECT_FALSE(ResumeCard::Showing());
   EXPECT_GT(Time::time(), before);
 }
 

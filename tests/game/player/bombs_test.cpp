@@ -207,6 +207,23 @@ TEST(Bombs, NoBombWhileTheStartPanelIsShown) {
   EXPECT_EQ(Count(level.engine(), "Bomb"), 1);
 }
 
+// A thumb on the bomb button lays the bomb as it lands: a player in a hurry
+// does not wait for the lift. Held on, slid off and lifted, it lays no more.
+TEST(Bombs, TheBombButtonLaysItsBombAsTheThumbLands) {
+  LevelSession level(TinyMapJson({"#######", "#1....#", "#######"}));
+  ASSERT_TRUE(level.Start());
+  const Vector2 at = level.Find("Canvas/Bomb1")->GetComponent<RectTransform>()->ScreenRect().center();
+  Input& input = level.session().input();
+  input.QueuePointer(2, Input::kDown, at);
+  level.Frames(1);
+  EXPECT_EQ(Count(level.engine(), "Bomb"), 1) << "on touch-down";
+  level.RunFor(0.5);
+  input.QueuePointer(2, Input::kMove, {at.x - 500, at.y});
+  input.QueuePointer(2, Input::kUp, {at.x - 500, at.y});
+  level.Frames(1);
+  EXPECT_EQ(Count(level.engine(), "Bomb"), 1) << "the hold, the slide and the lift lay nothing more";
+}
+
 TEST(PowerUps, TakenOnlyByPlayersAndEachAddsOne) {
   LevelSession level(TinyMapJson({"#########", "#1......#", "#.......#", "#########"}));
   ASSERT_TRUE(level.Start());
