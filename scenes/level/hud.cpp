@@ -598,8 +598,8 @@ void BuildHud(LevelBuild& build) {
   // The full-screen ad shown after the level and when the exit panel opens.
   engine.CreateObject("InterstitialAd")->AddComponent<InterstitialAdScript>();
   // The way back opens the exit panel (from the card after a comeback too),
-  // and closes it again; from the start
-  // panel it goes back to where the level was chosen.
+  // and closes it again; from the start panel it goes back to where the level
+  // was chosen.
   const ObjectRef start = build.manager->panelStart;
   const std::string back = build.map.match ? SelectionOf(build) : std::string(scenes::kLevelSelection);
   AddBackKey([exitMenu, start, back] {
