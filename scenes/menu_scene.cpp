@@ -32,6 +32,9 @@ constexpr Captions kSettings{"SETTINGS", "НАСТРОЙКИ", "AYARLAR"};
 constexpr Captions kVolume{"VOLUME", "ГРОМКОСТЬ", "SES"};
 constexpr Captions kClose{"CLOSE", "ЗАКРЫТЬ", "KAPAT"};
 constexpr Captions kTapToSkip{"Tap to start", "Нажми, чтобы начать", "Başlamak için dokun"};
+constexpr Captions kLeaveQuestion{"LEAVE THE GAME?", "ВЫЙТИ ИЗ ИГРЫ?", "OYUNDAN ÇIKILSIN MI?"};
+constexpr Captions kStay{"STAY", "ОСТАТЬСЯ", "KAL"};
+constexpr Captions kLeave{"LEAVE", "ВЫЙТИ", "ÇIK"};
 
 // The first level not yet won, in the order of the seasons.
 std::string NextLevelToPlay() {
@@ -127,6 +130,28 @@ void BuildSettings(GameObject* canvas, PanelActionsSale* side) {
   close->GetComponent<Button>()->AddListener([panel] {
     if (PanelActionsSale* p = panel.get()) p->ClosePanel();
   });
+}
+
+// The way out asks first: a back key pressed once too often keeps the player
+// in the game. Returns the card's layer, hidden.
+GameObject* BuildLeaveCard(GameObject* canvas) {
+  GameObject* card = ui::MakeModal(canvas, "Leave", {560, 300});
+  GameObject* layer = card->parent();
+  ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 64}, {500, 56}), kLeaveQuestion, 36, ui::kGold, true)->outline = 3;
+  const ObjectRef shown(layer);
+  const std::vector<Button*> buttons = ui::Buttons(card, ui::Row({0.5f, 1}, {-240, -86}, {230, 88}, 20),
+                                                   {{"Stay", "", "ui/button_green", [shown] { SetShown(shown, false); }},
+                                                    {"Leave", "", "ui/button", [] {
+                                                       SDL_Event quit{};
+                                                       quit.type = SDL_QUIT;
+                                                       SDL_PushEvent(&quit);
+                                                     }}},
+                                                   30);
+  buttons[0]->gameObject().AddComponent<FocusFirst>();
+  ui::Translate(ui::CaptionOf(buttons[0]), kStay);
+  ui::Translate(ui::CaptionOf(buttons[1]), kLeave);
+  layer->SetActive(false);
+  return layer;
 }
 
 }  // namespace
@@ -244,16 +269,16 @@ std::optional<SceneBuild> PrepareMenuScene(std::string&) {
 
     BuildSettings(canvas, side);
 
-    // The way back: closes the settings, or leaves the game from the menu.
+    // The way back: closes the settings, or asks before leaving the game
+    // (and, asked, stays).
+    const ObjectRef leave(BuildLeaveCard(canvas));
     const Ref<PanelActionsSale> panel(side);
-    AddBackKey([panel] {
+    AddBackKey([panel, leave] {
       if (PanelActionsSale* p = panel.get(); p && Shown(p->panelActions)) {
         p->ClosePanel();
-        return;
+      } else {
+        SetShown(leave, !Shown(leave));
       }
-      SDL_Event quit{};
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
     });
   });
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/session.h"
@@ -159,6 +160,33 @@ TEST(ResumeCard, AfterAHideALevelInPlayWaitsForATap) {
   level.RunFor(0.5);
   EXPECT_FALSE(ResumeCard::Showing());
   EXPECT_GT(Time::time(), before);
+}
+
+// The back key on the menu asks before leaving the game: pressed again, or
+// answered "stay", the player stays; "leave" closes the game.
+TEST(MenuBack, TheMenuAsksBeforeLeavingTheGame) {
+  Game game(scenes::kMenu);
+  game.RunFor(3.5);  // the menu has shown itself
+  SDL_FlushEvent(SDL_QUIT);
+  const auto quitAsked = [] { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0; };
+  game.session().input().PressKey(KeyCode::Escape);
+  game.RunFor(0.1);
+  EXPECT_TRUE(Shown(ObjectRef(game.Find("Canvas/Leave"))));
+  EXPECT_FALSE(quitAsked());
+  game.session().input().PressKey(KeyCode::Escape);
+  game.RunFor(0.1);
+  EXPECT_FALSE(Shown(ObjectRef(game.Find("Canvas/Leave")))) << "back again stays";
+  game.session().input().PressKey(KeyCode::Escape);
+  game.RunFor(0.1);
+  game.Picture("menu_leave");
+  game.Tap("Canvas/Leave/Card/Stay");
+  EXPECT_FALSE(Shown(ObjectRef(game.Find("Canvas/Leave"))));
+  EXPECT_FALSE(quitAsked());
+  game.session().input().PressKey(KeyCode::Escape);
+  game.RunFor(0.1);
+  game.Tap("Canvas/Leave/Card/Leave");
+  EXPECT_TRUE(quitAsked());
+  SDL_FlushEvent(SDL_QUIT);
 }
 
 TEST(MenuButtons, TheStoryAndArenaButtonsShowAndHideTheirChoices) {
