@@ -10,8 +10,10 @@
 
 #include "app/dump.h"
 #include "game/bot/bot.h"
+#include "game/foundation/pref_keys.h"
 #include "platform/core/files.h"
 #include "platform/core/screen.h"
+#include "platform/device/device.h"
 #include "platform/input/joystick.h"
 #include "platform/locale/locale.h"
 #include "platform/log/log.h"
@@ -214,6 +216,10 @@ bool Session::Start() {
     Fail("gridblast: the build order holds no scene");
     return false;
   }
+#ifndef __EMSCRIPTEN__
+  // The player's choice of the whole screen (a page asks on the first tap).
+  if (!options_.headless && prefs::SwitchOn(prefs::kFullscreen, device::FullscreenByDefault())) device::SetFullscreen(true);
+#endif
   std::string problem;
   const bool loaded = first.empty() ? engine_->LoadSceneNow(0, &problem) : engine_->LoadSceneNow(first, &problem);
   if (!loaded) {

@@ -12,6 +12,7 @@
 #include "game/level/menus.h"
 #include "game/level/scene_names.h"
 #include "platform/core/screen.h"
+#include "platform/device/device.h"
 #include "platform/ui/focus.h"
 #include "scenes/back_key.h"
 #include "scenes/common.h"
@@ -32,6 +33,12 @@ constexpr Captions kSettings{"SETTINGS", "НАСТРОЙКИ", "AYARLAR"};
 constexpr Captions kVolume{"VOLUME", "ГРОМКОСТЬ", "SES"};
 constexpr Captions kClose{"CLOSE", "ЗАКРЫТЬ", "KAPAT"};
 constexpr Captions kTapToSkip{"Tap to start", "Нажми, чтобы начать", "Başlamak için dokun"};
+constexpr Captions kReduceMotionOn{"REDUCE MOTION: ON", "МЕНЬШЕ ДВИЖЕНИЯ: ВКЛ", "AZ HAREKET: AÇIK"};
+constexpr Captions kReduceMotionOff{"REDUCE MOTION: OFF", "МЕНЬШЕ ДВИЖЕНИЯ: ВЫКЛ", "AZ HAREKET: KAPALI"};
+constexpr Captions kFullscreenOn{"FULL SCREEN: ON", "ВО ВЕСЬ ЭКРАН: ВКЛ", "TAM EKRAN: AÇIK"};
+constexpr Captions kFullscreenOff{"FULL SCREEN: OFF", "ВО ВЕСЬ ЭКРАН: ВЫКЛ", "TAM EKRAN: KAPALI"};
+constexpr Captions kVibrationOn{"VIBRATION: ON", "ВИБРАЦИЯ: ВКЛ", "TİTREŞİM: AÇIK"};
+constexpr Captions kVibrationOff{"VIBRATION: OFF", "ВИБРАЦИЯ: ВЫКЛ", "TİTREŞİM: KAPALI"};
 constexpr Captions kLeaveQuestion{"LEAVE THE GAME?", "ВЫЙТИ ИЗ ИГРЫ?", "OYUNDAN ÇIKILSIN MI?"};
 constexpr Captions kStay{"STAY", "ОСТАТЬСЯ", "KAL"};
 constexpr Captions kLeave{"LEAVE", "ВЫЙТИ", "ÇIK"};
@@ -76,18 +83,36 @@ void AddLivingMaze(GameObject* canvas) {
   }
 }
 
+// A switch of the settings, pinned at its row of the card.
+SettingSwitch* AddSwitch(GameObject* card, const std::string& name, float y, const char* key, bool fallback,
+                         const Captions& on, const Captions& off) {
+  GameObject* row = ui::MakePinned(card, name, {0.5f, 0}, {0, y}, {520, 80});
+  Button* button = ui::MakeButton(row, "", "ui/button_blue", 26);
+  auto* setting = row->AddComponent<SettingSwitch>();
+  setting->key = key;
+  setting->fallback = fallback;
+  setting->whenOn = on;
+  setting->whenOff = off;
+  setting->caption = ui::CaptionOf(button);
+  const Ref<SettingSwitch> owner(setting);
+  button->AddListener([owner] {
+    if (SettingSwitch* s = owner.get()) s->Toggle();
+  });
+  return setting;
+}
+
 void BuildSettings(GameObject* canvas, PanelActionsSale* side) {
-  GameObject* card = ui::MakeModal(canvas, "Settings", {520, 440});
+  GameObject* card = ui::MakeModal(canvas, "Settings", {600, 650});
   GameObject* layer = card->parent();
   side->panelActions = layer;
   layer->SetActive(false);
-  ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 48}, {460, 52}), kSettings, 38, ui::kGold, true)->outline = 3;
-  ui::MakeLabel(ui::MakePinned(card, "Caption", {0.5f, 0}, {0, 118}, {460, 36}), kVolume, 26, ui::kInk, true);
-  GameObject* sliderObject = ui::MakePinned(card, "Volume", {0.5f, 0}, {-40, 170}, {300, 26});
+  ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 46}, {540, 52}), kSettings, 38, ui::kGold, true)->outline = 3;
+  ui::MakeLabel(ui::MakePinned(card, "Caption", {0.5f, 0}, {0, 108}, {540, 36}), kVolume, 26, ui::kInk, true);
+  GameObject* sliderObject = ui::MakePinned(card, "Volume", {0.5f, 0}, {-40, 158}, {340, 30});
   Slider* slider = ui::MakeSlider(sliderObject);
   sliderObject->AddComponent<FocusFirst>();
   // The slider's value starts at 0, so a saved 0 tells no listener.
-  Text* percent = ui::MakeLabel(ui::MakePinned(card, "Percent", {0.5f, 0}, {170, 170}, {96, 40}), "0%", 26);
+  Text* percent = ui::MakeLabel(ui::MakePinned(card, "Percent", {0.5f, 0}, {196, 158}, {96, 40}), "0%", 26);
 
   // The menu's theme plays here; the slider sets it and saves the volume. The
   // remembered position lives beside it, outside the card, so it wakes with
@@ -106,25 +131,24 @@ void BuildSettings(GameObject* canvas, PanelActionsSale* side) {
     percent->SetText(std::to_string(static_cast<int>(v * 100.0f + 0.5f)) + "%");
   });
 
-  // No shake and no flash of the screen, for a player who wants less motion.
-  GameObject* motion = ui::MakePinned(card, "ReduceMotion", {0.5f, 0}, {0, 238}, {400, 56});
-  Button* motionButton = ui::MakeButton(motion, "", "ui/button_blue", 22);
-  auto* motionSwitch = motion->AddComponent<ReduceMotionSwitch>();
-  motionSwitch->caption = ui::CaptionOf(motionButton);
-  const Ref<ReduceMotionSwitch> motionOwner(motionSwitch);
-  motionButton->AddListener([motionOwner] {
-    if (ReduceMotionSwitch* m = motionOwner.get()) m->Toggle();
-  });
+  // No shake and no flash of the screen, for a player who wants less motion;
+  // the whole screen for the game; a buzz on a death and a near blast.
+  AddSwitch(card, "ReduceMotion", 250, prefs::kReduceMotion, false, kReduceMotionOn, kReduceMotionOff);
+  AddSwitch(card, "Fullscreen", 340, prefs::kFullscreen, device::FullscreenByDefault(), kFullscreenOn, kFullscreenOff)
+      ->onChange = [](bool on) { device::SetFullscreen(on); };
+  AddSwitch(card, "Vibration", 430, prefs::kVibration, true, kVibrationOn, kVibrationOff)->onChange = [](bool on) {
+    if (on) device::Buzz(0.5f, 0.08f);  // what it feels like
+  };
 
   // Hold the version for a while and the developer panel opens.
-  GameObject* version = ui::MakePinned(card, "Version", {0.5f, 1}, {0, -104}, {300, 28});
+  GameObject* version = ui::MakePinned(card, "Version", {0.5f, 1}, {0, -120}, {300, 28});
   Text* label = ui::MakeLabel(version, "Gridblast 0.1.0", 18, {0.55f, 0.58f, 0.7f, 1});
   label->raycastTarget = true;
   auto* hold = version->AddComponent<LongPress>();
   hold->holdSeconds = 2.0f;
   hold->onHold = [] { SceneManager::LoadScene(scenes::kDeveloper); };
 
-  GameObject* close = ui::MakePinned(card, "Close", {0.5f, 1}, {0, -50}, {240, 60});
+  GameObject* close = ui::MakePinned(card, "Close", {0.5f, 1}, {0, -60}, {260, 88});
   ui::MakeButton(close, kClose, "ui/button_green");
   const Ref<PanelActionsSale> panel(side);
   close->GetComponent<Button>()->AddListener([panel] {

@@ -1,6 +1,12 @@
 #include "game/foundation/pref_keys.h"
 
+#include "platform/prefs/preference_store.h"
+
 namespace gb::prefs {
+
+bool SwitchOn(const std::string& key, bool fallback) {
+  return PlayerPrefs::HasKey(key) ? PlayerPrefs::GetInt(key) == 1 : fallback;
+}
 
 std::string KeysPers(int player) { return "keysPers" + std::to_string(player); }
 std::string BotPlayer(int player) { return "botPlayer" + std::to_string(player); }

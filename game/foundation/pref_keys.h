@@ -9,7 +9,12 @@ namespace gb::prefs {
 inline constexpr const char* kCoin = "coin";      // int: the coin balance
 inline constexpr const char* kVolume = "volume";  // float: 0 (silent) .. 1 (full)
 inline constexpr const char* kReduceMotion = "reduceMotion";      // int: 1, no shake or flash of the screen
+inline constexpr const char* kFullscreen = "fullscreen";          // int: 1 fills the screen, 0 not; none: a phone's browser fills it
+inline constexpr const char* kVibration = "vibration";            // int: 0, no buzz on a death or a near blast; none: on
 inline constexpr const char* kLevelHintsDone = "levelHintsDone";  // int: 1 once the first level was won with its hints
+
+// A setting kept as an int: 1 on, 0 off, the fallback while the store holds none.
+bool SwitchOn(const std::string& key, bool fallback);
 
 // "keysPers1".."keysPers4": the character chosen for player 1..4.
 std::string KeysPers(int player);

@@ -94,26 +94,25 @@ void MenuHistory::Describe(FieldVisitor& v) {
 
 void PanelActionsSale::ClosePanel() { SetShown(panelActions, false); }
 
-namespace {
-constexpr Captions kReduceMotionOn{"REDUCE MOTION: ON", "МЕНЬШЕ ДВИЖЕНИЯ: ВКЛ", "AZ HAREKET: AÇIK"};
-constexpr Captions kReduceMotionOff{"REDUCE MOTION: OFF", "МЕНЬШЕ ДВИЖЕНИЯ: ВЫКЛ", "AZ HAREKET: KAPALI"};
-}  // namespace
+bool SettingSwitch::On() const { return prefs::SwitchOn(key, fallback); }
 
-bool ReduceMotionSwitch::On() { return PlayerPrefs::GetInt(prefs::kReduceMotion) == 1; }
-
-void ReduceMotionSwitch::Toggle() {
-  PlayerPrefs::SetInt(prefs::kReduceMotion, On() ? 0 : 1);
+void SettingSwitch::Toggle() {
+  const bool on = !On();
+  PlayerPrefs::SetInt(key, on ? 1 : 0);
   Play<SoundVzik>();
   Show();
+  if (onChange) onChange(on);
 }
 
-void ReduceMotionSwitch::Show() {
-  if (Text* t = caption.get()) t->SetText(Pick(On() ? kReduceMotionOn : kReduceMotionOff));
+void SettingSwitch::Show() {
+  if (Text* t = caption.get()) t->SetText(Pick(On() ? whenOn : whenOff));
 }
 
-void ReduceMotionSwitch::Describe(FieldVisitor& v) {
+void SettingSwitch::Describe(FieldVisitor& v) {
+  v.Field("key", key);
+  v.Field("fallback", fallback);
   v.Field("caption", caption);
-  v.Computed("on", [] { return On(); });
+  v.Computed("on", [this] { return On(); });
 }
 
 void Delete::Awake() {

@@ -3,6 +3,10 @@
 // its two button groups, a side panel that can be closed, the rating stub,
 // and the developer panel that edits the saved preferences.
 
+#include <functional>
+#include <string>
+
+#include "game/foundation/language.h"
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"
 
@@ -39,14 +43,21 @@ class PanelActionsSale : public Component {
   void Describe(FieldVisitor& v) override { v.Field("panelActions", panelActions); }
 };
 
-// The settings' "reduce motion" switch: no shake of the screen and no flash
-// of it (the int "reduceMotion", 1 when on; see Feedback).
-class ReduceMotionSwitch : public Component {
-  GB_COMPONENT(ReduceMotionSwitch)
+// A switch of the settings over an int preference: 1 on, 0 off, and its
+// fallback while the store holds none. Its caption tells the state in the
+// run's language; a tap turns it over, stores it and tells onChange.
+// The settings have three: "reduceMotion" (no shake or flash of the
+// screen, see Feedback), "fullscreen" and "vibration".
+class SettingSwitch : public Component {
+  GB_COMPONENT(SettingSwitch)
 
+  std::string key;
+  bool fallback = false;
+  Captions whenOn{"", "", ""}, whenOff{"", "", ""};
   Ref<Text> caption;
+  std::function<void(bool)> onChange;
 
-  static bool On();
+  bool On() const;
   void Toggle();
   void Describe(FieldVisitor& v) override;
 

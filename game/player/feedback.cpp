@@ -6,7 +6,7 @@
 
 #include "game/foundation/pref_keys.h"
 #include "platform/core/singleton.h"
-#include "platform/prefs/preference_store.h"
+#include "platform/device/device.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace gb {
@@ -34,7 +34,9 @@ GameObject* Spark(const Sprite& sprite, Vector2 at, int order, float seconds, fl
 
 }  // namespace
 
-bool Feedback::ReduceMotion() { return PlayerPrefs::GetInt(prefs::kReduceMotion) == 1; }
+bool Feedback::ReduceMotion() { return prefs::SwitchOn(prefs::kReduceMotion, false); }
+
+bool Feedback::Vibration() { return prefs::SwitchOn(prefs::kVibration, true); }
 
 bool Feedback::Holding() {
   const Feedback* f = Instance.get();
@@ -62,6 +64,8 @@ void Feedback::Blast(Vector2 at) {
     nearness = std::clamp(1.0f - (d - 2.0f) / 8.0f, 0.0f, 1.0f);
   }
   trauma_ = std::min(1.0f, std::max(trauma_, nearness * 0.85f));
+  // A blast within three cells of the player is felt too.
+  if (nearness >= 0.875f && Vibration()) device::Buzz(0.4f + 0.4f * nearness, 0.07f);
   if (glow) Spark(glow, at, 25, 0.16f, 0.9f, 2.4f, 3.4f);
 }
 
@@ -80,6 +84,7 @@ void Feedback::BlockBroken(Vector2 at, const Sprite& chip) {
 
 void Feedback::PlayerDown(Vector2 at) {
   holdUntil_ = Time::unscaledTime() + holdSeconds;
+  if (Vibration()) device::Buzz(1.0f, 0.25f);
   if (!ReduceMotion()) {
     flashAlpha_ = 0.55f;
     trauma_ = 1.0f;

@@ -6,6 +6,8 @@
 // chips and the shake draw from numbers of their own and touch no body, and
 // the hold stops only the clock the game already stops behind a panel. The
 // "reduceMotion" setting (1) turns the shake and the flash of the screen off.
+// A death and a blast within three cells of the player buzz the phone (or
+// rumble the pads) unless the "vibration" setting is 0.
 
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
@@ -36,6 +38,7 @@ class Feedback : public Component {
   // Whether a death holds the game still now.
   static bool Holding();
   static bool ReduceMotion();
+  static bool Vibration();
 
   void Describe(FieldVisitor& v) override;
 

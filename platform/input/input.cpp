@@ -80,6 +80,13 @@ Input::~Input() {
 
 Input* Input::Current() { return gCurrent; }
 
+void Input::Rumble(float strength, int milliseconds) {
+  const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+  for (Pad& pad : pads_) {
+    if (pad.controller) SDL_GameControllerRumble(pad.controller, level, level, static_cast<Uint32>(milliseconds));
+  }
+}
+
 void Input::AddJoystick(Joystick* joystick) { joysticks_.emplace_back(joystick); }
 
 void Input::RemoveJoystick(Joystick* joystick) {

@@ -76,6 +76,9 @@ class Input : public EngineService {
   enum class Device { kTouch, kKeys, kPad };
   static Device device();
 
+  // Every gamepad that has joined rumbles (strength 0..1) for a while.
+  void Rumble(float strength, int milliseconds);
+
   // The players that have a gamepad, and the pads still waiting to join.
   int joinedPads() const;
   int waitingPads() const { return static_cast<int>(waiting_.size()); }

@@ -4,6 +4,12 @@
 #include <cmath>
 
 namespace gb {
+
+Rect TouchRect(const Rect& drawn) {
+  const float w = std::max(drawn.w, kMinTouchTarget), h = std::max(drawn.h, kMinTouchTarget);
+  return {drawn.x - (w - drawn.w) * 0.5f, drawn.y - (h - drawn.h) * 0.5f, w, h};
+}
+
 namespace {
 
 const RectTransform* ParentRect(const RectTransform& rt) {

@@ -14,6 +14,14 @@
 
 namespace gb {
 
+// The smallest square a fingertip hits with ease: 44 CSS pixels on the
+// smallest phone held sideways (360 CSS pixels tall, 720 logical pixels).
+inline constexpr float kMinTouchTarget = 88.0f;
+
+// A rect grown about its centre to at least kMinTouchTarget each way: where a
+// finger's press counts for a control drawn smaller.
+Rect TouchRect(const Rect& drawn);
+
 class RectTransform : public Component {
   GB_COMPONENT(RectTransform)
 
@@ -51,6 +59,5 @@ class RectTransform : public Component {
 
   void Describe(FieldVisitor& v) override;
 };
-
 
 }  // namespace gb

@@ -70,12 +70,77 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
 
 // ---- Pointers -----------------------------------------------------------------------------
 
-void UiSystem::HitTree(GameObject& object, Vector2 position, const Rect* clip, Graphic*& best) {
+// What a point hits: the top-most graphic under it, and the nearest control
+// whose touch rect holds it, each with its place in drawing order.
+struct UiSystem::HitSearch {
+  Vector2 at;
+  int order = 0;
+  Graphic* exact = nullptr;
+  int exactOrder = -1;
+  Graphic* near = nullptr;
+  int nearOrder = -1;
+  float nearDistance = 0.0f;
+};
+
+namespace {
+
+// A control a fingertip presses: a button that takes taps, or a slider.
+bool FingerControl(const GameObject& object) {
+  if (const Button* b = object.GetComponent<Button>(); b && b->enabled() && b->interactable()) return true;
+  const Slider* slider = object.GetComponent<Slider>();
+  return slider && slider->enabled();
+}
+
+// The first graphic of the object or below it that takes taps.
+Graphic* TapGraphic(GameObject& object) {
+  if (!object.activeInHierarchy()) return nullptr;
+  for (Graphic* graphic : object.GetComponents<Graphic>()) {
+    if (graphic->enabled() && graphic->raycastTarget) return graphic;
+  }
+  for (GameObject* child : object.children()) {
+    if (Graphic* g = TapGraphic(*child)) return g;
+  }
+  return nullptr;
+}
+
+// Whether a graphic is a control's own (a greyed button's too): a press on
+// it is that control's, whatever lies near.
+bool OfAControl(const Graphic& graphic) {
+  for (const GameObject* o = &graphic.gameObject(); o && !o->GetComponent<Canvas>(); o = o->parent()) {
+    if (o->GetComponent<Button>() || o->GetComponent<Slider>()) return true;
+  }
+  return false;
+}
+
+float DistanceTo(const Rect& r, Vector2 p) {
+  const float dx = std::max({r.x - p.x, 0.0f, p.x - (r.x + r.w)});
+  const float dy = std::max({r.y - p.y, 0.0f, p.y - (r.y + r.h)});
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace
+
+void UiSystem::HitTree(GameObject& object, const Rect* clip, HitSearch& search) {
   if (!object.activeInHierarchy()) return;
   const RectTransform* rect = object.GetComponent<RectTransform>();
-  if (rect && (!clip || clip->Contains(position))) {
+  if (rect && (!clip || clip->Contains(search.at))) {
+    const int order = ++search.order;
     for (Graphic* graphic : object.GetComponents<Graphic>()) {
-      if (graphic->enabled() && graphic->raycastTarget && graphic->HitTest(*rect, position)) best = graphic;
+      if (graphic->enabled() && graphic->raycastTarget && graphic->HitTest(*rect, search.at)) {
+        search.exact = graphic;
+        search.exactOrder = order;
+      }
+    }
+    if (FingerControl(object)) {
+      const Rect drawn = rect->ScreenRect();
+      const float distance = DistanceTo(drawn, search.at);
+      if (distance > 0 && TouchRect(drawn).Contains(search.at) && (!search.near || distance <= search.nearDistance)) {
+        if (Graphic* graphic = TapGraphic(object)) {
+          search.near = graphic;
+          search.nearOrder = order;
+          search.nearDistance = distance;
+        }
+      }
     }
   }
   Rect inner;
@@ -84,13 +149,18 @@ void UiSystem::HitTree(GameObject& object, Vector2 position, const Rect* clip, G
     inner = Intersect(clip, rect->ScreenRect());
     childClip = &inner;
   }
-  for (GameObject* child : std::vector<GameObject*>(object.children())) HitTree(*child, position, childClip, best);
+  for (GameObject* child : std::vector<GameObject*>(object.children())) HitTree(*child, childClip, search);
 }
 
 Graphic* UiSystem::HitTest(Vector2 position) {
-  Graphic* best = nullptr;
-  for (Canvas* canvas : SortedCanvases()) HitTree(canvas->gameObject(), position, nullptr, best);
-  return best;
+  HitSearch search;
+  search.at = position;
+  for (Canvas* canvas : SortedCanvases()) HitTree(canvas->gameObject(), nullptr, search);
+  // Near a control, a press on what lies under it (its card, the screen)
+  // is meant for the control; one on another control, or on something
+  // drawn over it, is not.
+  const bool nearWins = search.near && search.nearOrder > search.exactOrder && !(search.exact && OfAControl(*search.exact));
+  return nearWins ? search.near : search.exact;
 }
 
 void UiSystem::PointerDown(int pointer, Vector2 position) {

@@ -3,7 +3,10 @@
 //
 // A press goes to the top-most graphic under it that takes taps, then up that
 // graphic's parents to the first handler (button, slider, scroll list,
-// joystick, ...), which keeps the pointer until it is lifted. Layout groups
+// joystick, ...), which keeps the pointer until it is lifted. A button or a
+// slider drawn smaller than a fingertip takes presses a little around it too
+// (TouchRect): a press there that hits nothing drawn over the control goes
+// to the nearest such control. Layout groups
 // arrange their children once a frame, after the frame steps.
 
 #include <map>
@@ -61,7 +64,8 @@ class UiSystem : public EngineService, public Overlay {
   };
   void Navigate();
   void DrawTree(Renderer& renderer, GameObject& object, Color tint);
-  void HitTree(GameObject& object, Vector2 position, const Rect* clip, Graphic*& best);
+  struct HitSearch;
+  void HitTree(GameObject& object, const Rect* clip, HitSearch& search);
   std::vector<Ref<Canvas>> canvases_;
   std::map<int, Press> captures_;
   // The focus: the element, the layer it belongs to, and whether the player

@@ -49,7 +49,7 @@ void Button::OnPointerUp(int pointer, Vector2 position) {
   if (it == pressedBy_.end()) return;
   pressedBy_.erase(it);
   const auto* rect = GetComponent<RectTransform>();
-  if (!fireOnPress && interactable_ && isActiveAndEnabled() && rect && rect->ScreenRect().Contains(position)) Click();
+  if (!fireOnPress && interactable_ && isActiveAndEnabled() && rect && TouchRect(rect->ScreenRect()).Contains(position)) Click();
 }
 
 void Button::OnPointerCancel(int pointer) {

@@ -19,6 +19,7 @@
 #include "game/level/menus.h"
 #include "game/level/resume_card.h"
 #include "game/level/scene_names.h"
+#include "platform/device/device.h"
 #include "platform/input/joystick.h"
 #include "platform/log/log.h"
 #include "platform/ui/widgets.h"
@@ -187,6 +188,38 @@ TEST(MenuBack, TheMenuAsksBeforeLeavingTheGame) {
   game.Tap("Canvas/Leave/Card/Leave");
   EXPECT_TRUE(quitAsked());
   SDL_FlushEvent(SDL_QUIT);
+}
+
+// The settings' switches: each shows its state, turns it over on a tap and
+// keeps it in the store; the full-screen one asks for the whole screen.
+TEST(Settings, EachSwitchTurnsItsSettingOverAndKeepsIt) {
+  Options english;
+  english.lang = "en";
+  Game game(scenes::kMenu, "", "", english);
+  game.RunFor(3.5);
+  game.Tap("Canvas/SettingsButton/Button");
+  game.RunFor(0.5);
+  game.Picture("settings");
+  struct Case {
+    const char* path;
+    const char* key;
+    const char* before;
+    const char* after;
+  };
+  for (const Case& c : {Case{"Canvas/Settings/Card/ReduceMotion", prefs::kReduceMotion, "REDUCE MOTION: OFF", "REDUCE MOTION: ON"},
+                        Case{"Canvas/Settings/Card/Fullscreen", prefs::kFullscreen, "FULL SCREEN: OFF", "FULL SCREEN: ON"},
+                        Case{"Canvas/Settings/Card/Vibration", prefs::kVibration, "VIBRATION: ON", "VIBRATION: OFF"}}) {
+    SCOPED_TRACE(c.path);
+    const std::string caption = std::string(c.path) + "/Label";
+    EXPECT_EQ(game.Get<Text>(caption)->text(), c.before);
+    EXPECT_FALSE(PlayerPrefs::HasKey(c.key));
+    game.Tap(c.path);
+    EXPECT_EQ(game.Get<Text>(caption)->text(), c.after);
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key), std::string(c.after).ends_with("ON") ? 1 : 0);
+  }
+  EXPECT_TRUE(device::fullscreen());
+  game.Tap("Canvas/Settings/Card/Fullscreen");
+  EXPECT_FALSE(device::fullscreen());
 }
 
 TEST(MenuButtons, TheStoryAndArenaButtonsShowAndHideTheirChoices) {

@@ -12,6 +12,7 @@
 #include "game/player/movement_controller.h"
 #include "game/player/pickups.h"
 #include "platform/core/field_json.h"
+#include "platform/device/device.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/random/random.h"
@@ -409,6 +410,23 @@ TEST(Feedback, BlastsShakeLightAndThrowChipsADeathFlashesAndHoldsAndAllRepeat) {
   const std::string first = run(false, folder ? &pictures : nullptr);
   EXPECT_EQ(run(false, nullptr), first) << "the same seed and input, the same dump";
   run(true, nullptr);
+}
+
+// A death and a blast at the player's feet buzz the phone (and rumble the
+// pads); a blast far off does not, and with vibration off nothing does.
+TEST(Feedback, ADeathAndANearBlastBuzzUnlessVibrationIsOff) {
+  for (const int setting : {-1, 1, 0}) {
+    SCOPED_TRACE("vibration " + std::to_string(setting));
+    LevelSession level(TinyMapJson({"#######", "#.....#", "#..1..#", "#.....#", "#######"}));
+    if (setting >= 0) level.prefs().SetInt(prefs::kVibration, setting);
+    ASSERT_TRUE(level.Start());
+    const int before = device::buzzes();
+    Feedback::Instance->Blast({40, 40});
+    EXPECT_EQ(device::buzzes(), before) << "a blast far off";
+    PressBomb(level);
+    level.RunFor(3.5);  // the fuse burns down, at the player's feet
+    EXPECT_EQ(device::buzzes() - before, setting == 0 ? 0 : 2) << "the blast and the death";
+  }
 }
 
 }  // namespace

@@ -81,6 +81,39 @@ TEST_F(UiTest, ATapReachesOnlyTheTopMostButtonUnderIt) {
   EXPECT_EQ(above, 1);
 }
 
+// A control drawn smaller than a fingertip takes presses a little around it:
+// the nearest one wins there, a press on another control stays that one's,
+// and nothing drawn over a control is pressed through.
+TEST_F(UiTest, ASmallControlTakesAFingertipAroundIt) {
+  int left = 0, right = 0;
+  ui::MakePanel(ui::MakePinned(canvas, "Card", {0.5f, 0.5f}, {0, 0}, {600, 300}));
+  Button* a = ui::MakeButton(ui::MakePinned(canvas, "A", {0.5f, 0.5f}, {-40, 0}, {40, 40}), "A");
+  Button* b = ui::MakeButton(ui::MakePinned(canvas, "B", {0.5f, 0.5f}, {50, 0}, {40, 40}), "B");
+  a->AddListener([&] { ++left; });
+  b->AddListener([&] { ++right; });
+  Frames(1);
+  auto tap = [&](Vector2 at) {
+    input.QueuePointer(kMousePointer, Input::kDown, at);
+    input.QueuePointer(kMousePointer, Input::kUp, at);
+    Frames(1);
+  };
+  // A spans x 580..620 and B 670..710; each takes 88 px about its centre.
+  tap({600, 320});  // 20 px above A, on the card
+  EXPECT_EQ(left, 1);
+  tap({650, 360});  // between them, nearer B
+  EXPECT_EQ(right, 1);
+  tap({672, 360});  // on B, inside A's reach too
+  EXPECT_EQ(right, 2);
+  EXPECT_EQ(left, 1);
+  tap({600, 410});  // past A's reach
+  EXPECT_EQ(left, 1);
+  // A modal over them takes the press.
+  ui::MakeModal(canvas, "Modal", {200, 100});
+  Frames(1);
+  tap({600, 320});
+  EXPECT_EQ(left, 1);
+}
+
 TEST_F(UiTest, TheSliderTellsOnlyRealChanges) {
   Slider* slider = ui::MakeSlider(ui::MakePinned(canvas, "Slider", {0, 0}, {200, 100}, {400, 20}, {0, 0.5f}));
   std::vector<float> heard;
