@@ -77,7 +77,10 @@ struct Widget {
   Rect rect;
   int layer;
   const GameObject* hidden;  // the group it shows with
+  bool finger;  // a button or a slider, whose fingertip area counts
 };
+
+bool FingerControl(const GameObject& object) { return object.GetComponent<Button>() || object.GetComponent<Slider>(); }
 
 class Checker {
  public:
@@ -99,7 +102,7 @@ class Checker {
                          Describe(frame.rect) + ": " + Describe(r));
       }
       CheckText(object, r, path, frame, inScroll);
-      if (!inScroll && Interactive(object)) widgets_.push_back({&object, r, layer, HiddenGroup(object)});
+      if (!inScroll && Interactive(object)) widgets_.push_back({&object, r, layer, HiddenGroup(object), FingerControl(object)});
     }
     Frame inner = frame;
     if (IsCard(object)) {
@@ -134,6 +137,9 @@ class Checker {
         if (a.layer != b.layer || a.hidden != b.hidden || Related(*a.object, *b.object)) continue;
         if (OverlapArea(a.rect, b.rect) > 1.0f) {
           Report(a.object->path(), "overlaps " + b.object->path() + " " + Describe(a.rect) + " and " + Describe(b.rect));
+        } else if (a.finger && b.finger && OverlapArea(TouchRect(a.rect), TouchRect(b.rect)) > 1.0f) {
+          Report(a.object->path(), "is within a fingertip of " + b.object->path() + " " + Describe(a.rect) + " and " +
+                                       Describe(b.rect) + ": a finger may press either");
         }
       }
     }
@@ -154,9 +160,11 @@ class Checker {
     const Text* text = object.GetComponent<Text>();
     if (!text || !text->enabled() || text->text().empty()) return;
     const Text::Drawn drawn = text->Measure();
-    if (drawn.fontSize < kMinTextSize) {
+    const bool caption = frame.set && !frame.card;  // a button's
+    const int least = caption ? kMinCaptionSize : kMinTextSize;
+    if (drawn.fontSize < least) {
       Report(path, "\"" + text->text() + "\" is drawn at " + std::to_string(drawn.fontSize) + " px, below " +
-                       std::to_string(kMinTextSize));
+                       std::to_string(least) + (caption ? " for a control's caption" : ""));
     }
     // Where the lines stand in the label's rect, as the label aligns them.
     Rect box{r.x + (r.w - drawn.size.x) * 0.5f, r.y + (r.h - drawn.size.y) * 0.5f, drawn.size.x, drawn.size.y};

@@ -2,7 +2,8 @@
 // A check of what a screen shows, as a player meets it: every element lies
 // on the screen and inside the card or button it sits in, no text runs out
 // of its box or is drawn too small to read, and no two things a finger taps
-// overlap. It looks at the whole interface of the scene, the parts hidden now
+// overlap, no two fingertip areas of controls (see TouchRect) overlap, and
+// a control's caption is big enough to read on a phone. It looks at the whole interface of the scene, the parts hidden now
 // (a panel that opens later) included, and laid out for the screen of the
 // run, so one load per screen shape covers a scene.
 //
@@ -20,6 +21,7 @@
 namespace gb {
 
 inline constexpr int kMinTextSize = 14;  // logical pixels: the smallest text a phone's player reads
+inline constexpr int kMinCaptionSize = 20;  // logical pixels: a control's caption, 10 CSS px on the smallest phone, 11 on most
 inline constexpr float kCardTextMargin = 6;  // logical pixels between a card's edge and its text
 
 // One line per problem: "PATH: what is wrong". Lists hidden now are laid

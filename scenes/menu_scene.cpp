@@ -224,8 +224,8 @@ std::optional<SceneBuild> PrepareMenuScene(std::string&) {
     buttons[0]->gameObject().AddComponent<FocusFirst>();
     ui::Translate(ui::CaptionOf(buttons[1]), kArena);
 
-    GameObject* story = ui::MakePinned(roads, "StoryChoices", {0, 0}, {380, 0}, {360, 84}, {0, 0});
-    const ui::Cells pair = ui::Row({0, 0.5f}, {0, 0}, {176, 84}, 8, {0, 0.5f});
+    GameObject* story = ui::MakePinned(roads, "StoryChoices", {0, 0}, {380, 0}, {416, 84}, {0, 0});
+    const ui::Cells pair = ui::Row({0, 0.5f}, {0, 0}, {204, 84}, 8, {0, 0.5f});
     GameObject* levels = ui::MakeCell(story, "Levels", pair, 0);
     ui::MakeButton(levels, kLevels, "ui/button_blue", 26)->AddListener(load(scenes::kLevelSelection));
     GameObject* next = ui::MakeCell(story, "Continue", pair, 1);
@@ -235,14 +235,14 @@ std::optional<SceneBuild> PrepareMenuScene(std::string&) {
     history->knopka1 = levels;
     history->knopka2 = next;
 
-    GameObject* arena = ui::MakePinned(roads, "ArenaChoices", {0, 0}, {380, 104}, {360, 84}, {0, 0});
+    GameObject* arena = ui::MakePinned(roads, "ArenaChoices", {0, 0}, {380, 104}, {416, 84}, {0, 0});
     GameObject* two = ui::MakeCell(arena, "TwoPlayers", pair, 0);
     ui::MakeButton(two, kTwoPlayers, "ui/button_blue", 24)->AddListener(load(scenes::kTwoPlayerSelection));
     GameObject* three = ui::MakeCell(arena, "ThreePlayers", pair, 1);
     ui::MakeButton(three, kThreePlayers, "ui/button_blue", 24)->AddListener(load(scenes::kThreePlayerSelection));
     history->knopka3 = arena;
     // The fourth choice stays hidden: the four-player selection opens from the shop.
-    GameObject* four = ui::MakePinned(roads, "FourPlayers", {0, 0}, {380, 208}, {176, 84}, {0, 0});
+    GameObject* four = ui::MakePinned(roads, "FourPlayers", {0, 0}, {380, 208}, {204, 84}, {0, 0});
     history->knopka4 = four;
 
     GameObject* coins = ui::MakeRect(canvas, "Wallet");

@@ -31,7 +31,7 @@ constexpr Captions kArena1{"ARENA 1", "АРЕНА 1", "ARENA 1"};
 constexpr Captions kArena2{"ARENA 2", "АРЕНА 2", "ARENA 2"};
 constexpr Captions kClose{"CLOSE", "ЗАКРЫТЬ", "KAPAT"};
 
-constexpr Captions kPerson{"PERSON", "ЧЕЛОВЕК", "İNSAN"};
+constexpr Captions kPerson{"PERSON", "ИГРОК", "İNSAN"};
 constexpr Captions kComputer{"BOT", "БОТ", "BOT"};
 constexpr int kCharacters = 53;
 
@@ -64,7 +64,7 @@ class PlayedBy : public Component {
     }
   }
 };
-constexpr Vector2 kCardSize{176, 228};
+constexpr Vector2 kCardSize{176, 240};
 constexpr float kTile = 72.0f;
 
 // One card of the shop: [0] the picture, [1] the price (its label first),
@@ -80,7 +80,11 @@ Prefab ItemCard() {
     ui::MakeImage(ui::MakePinned(price, "Coin", {0.5f, 0.5f}, {-36, 0}, {28, 28}), "ui/coin/0")->raycastTarget = false;
     // Set here rather than translated at the first frame, so a bought card
     // keeps the shop's caption.
-    ui::MakeButton(ui::MakePinned(card, "Buy", {0.5f, 1}, {0, -32}, {150, 50}), Pick(kBuy), "ui/button_green", 22);
+    Button* buy = ui::MakeButton(ui::MakePinned(card, "Buy", {0.5f, 1}, {0, -38}, {164, 60}), Pick(kBuy), "ui/button_green", 22);
+    // "SATIN ALINDI" takes two lines rather than shrinking out of reading.
+    Text* caption = ui::CaptionOf(buy);
+    caption->wrap = true;
+    caption->gameObject().GetComponent<RectTransform>()->Stretch(6, 2, 6, 5);
     return card;
   });
 }
@@ -156,10 +160,11 @@ void BuildSlot(GameObject* parent, AvatarSlot& slot, int player, int players, Ve
 
   if (players >= 2 && players <= 3 && player >= 2) {
     // Beside the picture, inside the card's right edge: who plays this one.
-    const float width = std::min(124.0f, (size.x - picture) * 0.5f - 18.0f);
+    const float width = std::min(132.0f, (size.x - picture) * 0.5f - 14.0f);
     const float x = std::min(picture * 0.5f + 12.0f + width * 0.5f, size.x * 0.5f - 10.0f - width * 0.5f);
-    GameObject* toggle = ui::MakePinned(card, "PlayedBy", {0.5f, 0}, {x, 62 + picture * 0.5f}, {width, 44});
-    Button* button = ui::MakeButton(toggle, "", "ui/button_blue", 20);
+    GameObject* toggle = ui::MakePinned(card, "PlayedBy", {0.5f, 0}, {x, 62 + picture * 0.5f}, {width, 52});
+    Button* button = ui::MakeButton(toggle, "", "ui/button_blue", 22);
+    ui::CaptionOf(button)->gameObject().GetComponent<RectTransform>()->Stretch(3, 2, 3, 5);
     auto* by = toggle->AddComponent<PlayedBy>();
     by->player = player;
     by->button = button;

@@ -69,12 +69,14 @@ void Text::DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint
   const int fullSize = std::max(4, static_cast<int>(std::lround(static_cast<float>(fontSize) * view.scale)));
   const int wrapPx = wrap ? std::max(1, static_cast<int>(layoutWidthPx)) : 0;
   int pixelSize = fullSize;
-  if (shrinkToFit && !wrap) {
+  if (shrinkToFit) {
     // Measured again only when what the fit depends on changes.
-    const FitKey key{text_, bold, fullSize, layoutWidthPx};
+    const float layoutHeightPx = layout.h * view.scale;
+    const FitKey key{text_, bold, fullSize, layoutWidthPx, wrap ? layoutHeightPx : 0.0f};
     if (!(key == fitKey_)) {
       fitKey_ = key;
-      fittedSize_ = FitSize(text_, bold, fullSize, layoutWidthPx);
+      fittedSize_ = wrap ? FitWrappedSize(text_, bold, fullSize, layoutWidthPx, layoutHeightPx)
+                         : FitSize(text_, bold, fullSize, layoutWidthPx);
     }
     pixelSize = fittedSize_;
   }
@@ -107,12 +109,29 @@ int Text::FitSize(const std::string& text, bool bold, int fullSize, float widthP
   return std::max(4, static_cast<int>(std::floor(static_cast<float>(fullSize) * widthPx / static_cast<float>(size.x))));
 }
 
+int Text::FitWrappedSize(const std::string& text, bool bold, int fullSize, float widthPx, float heightPx) {
+  // The widest word sets the most the size can be; then the lines' height.
+  int size = fullSize;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of(" \n", start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) size = std::min(size, FitSize(text.substr(start, end - start), bold, fullSize, widthPx));
+    start = end + 1;
+  }
+  const int wrapAt = std::max(1, static_cast<int>(widthPx));
+  while (size > 4 && static_cast<float>(Fonts::MeasureWrapped(text, bold, size, wrapAt).y) > heightPx) --size;
+  return size;
+}
+
 Text::Drawn Text::Measure() const {
   Drawn drawn;
   const auto* rect = GetComponent<RectTransform>();
   if (!rect || text_.empty()) return drawn;
   const Rect layout = rect->LayoutRect();
-  drawn.fontSize = shrinkToFit && !wrap ? FitSize(text_, bold, fontSize, layout.w) : fontSize;
+  drawn.fontSize = !shrinkToFit ? fontSize
+                   : wrap       ? FitWrappedSize(text_, bold, fontSize, layout.w, layout.h)
+                                : FitSize(text_, bold, fontSize, layout.w);
   const Vector2Int size = wrap ? Fonts::MeasureWrapped(text_, bold, drawn.fontSize, std::max(1, static_cast<int>(layout.w)))
                                : Fonts::Measure(text_, bold, drawn.fontSize);
   const float ring = outline > 0 ? 2.0f * std::max(1.0f, std::round(static_cast<float>(outline) * drawn.fontSize / std::max(fontSize, 1))) : 0.0f;

@@ -49,7 +49,9 @@ class Text : public Graphic {
   Align horizontal = Align::kCenter;
   Align vertical = Align::kCenter;
   bool wrap = false;         // break lines at the rect's width
-  bool shrinkToFit = true;   // a line too wide for the rect gets smaller
+  // A line too wide for the rect gets smaller; wrapped, the text gets
+  // smaller until no word is broken and the lines fit the rect's height.
+  bool shrinkToFit = true;
   int outline = 0;           // logical pixels of dark outline
 
   Text() { raycastTarget = false; }
@@ -63,6 +65,9 @@ class Text : public Graphic {
   // The size, in the units of widthPx, that a line of text at fullSize is
   // drawn at to fit widthPx (itself when it fits; never below 4).
   static int FitSize(const std::string& text, bool bold, int fullSize, float widthPx);
+  // The same for text wrapped at widthPx: no word broken, its lines no
+  // taller than heightPx (never below 4).
+  static int FitWrappedSize(const std::string& text, bool bold, int fullSize, float widthPx, float heightPx);
   // What the label draws, in logical pixels, laid out as it is now: the
   // font size after fitting, and the width and height of its lines with
   // their outline.
@@ -78,6 +83,7 @@ class Text : public Graphic {
     bool bold = false;
     int pixelSize = 0;
     float widthPixels = 0.0f;
+    float heightPixels = 0.0f;
     friend bool operator==(const FitKey&, const FitKey&) = default;
   };
   std::string text_;

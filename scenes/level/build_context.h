@@ -96,6 +96,12 @@ void ArmBombs(LevelBuild& build, BombController& bombs);  // players.cpp
 // The player's number on a tile of the player's colour, filling badge.
 void NumberBadge(GameObject* badge, int player);  // hud.cpp
 
+// A toggle of the level's corner (the objectives, a player's control help):
+// a blue button whose caption takes two lines rather than shrinking out of
+// reading. Returns its caption.
+Text* CornerToggle(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 at, Vector2 size,
+                   const std::string& caption, std::function<void()> onClick);  // hud.cpp
+
 // A player's keys as the help shows them: "W A S D + Space".
 std::string PlayerKeys(int player);              // players.cpp
 

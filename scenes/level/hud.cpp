@@ -218,8 +218,8 @@ void BuildMatchWin(LevelBuild& build, GameObject* card, std::vector<Ref<Text>>& 
   build.winner = number;
   ui::MakeLabel(ui::MakePinned(card, "WinsCaption", {0.5f, 0}, {0, 112}, {300, 28}), kWins, 20, kDim, true);
   build.winTally = Tally(card, "Tally", build.map.PlayerCount(), 148);
-  GameObject* clear = ui::MakePinned(card, "ClearScore", {0.5f, 0}, {0, 206}, {240, 46});
-  ui::MakeButton(clear, kClearScore, "ui/button_red", 20);
+  GameObject* clear = ui::MakePinned(card, "ClearScore", {0.5f, 0}, {0, 206}, {280, 50});
+  ui::MakeButton(clear, kClearScore, "ui/button_red", 22);
   build.clearScore = clear;
   build.rewardLine = WinReward(card, manager, coinLabels, 262, 304);
   auto [again, characters] = CardButtons(card, "Win1", kAgain, "ui/button_green", "Win2", kCharacters, "ui/button");
@@ -346,19 +346,23 @@ void BuildLosePanel(LevelBuild& build, MenuScript* menu, std::vector<Ref<Text>>&
 struct CornerPlace {
   Vector2 anchor;
   Vector2 pause, coins, toggle, panel;
-  Vector2 panelSize, panelPivot;
+  Vector2 toggleSize, panelSize, panelPivot;
   bool column;  // the goals one under the other (else side by side)
 };
 
 CornerPlace CornerFor(int players) {
   const float half = kGutter * 0.5f;
-  if (players <= 1) return {{1, 0}, {-half, 42}, {-half, 104}, {-half, 152}, {-half, 184}, {148, 150}, {0.5f, 0}, true};
+  if (players <= 1) {
+    return {{1, 0}, {-half, 42}, {-half, 104}, {-half, 166}, {-half, 208}, {152, 64}, {148, 150}, {0.5f, 0}, true};
+  }
   if (players == 2) {
-    return {{0.5f, 0}, {-470, kBar * 0.5f}, {-380, kBar * 0.5f}, {-250, kBar * 0.5f}, {110, kBar * 0.5f}, {560, 44}, {0.5f, 0.5f}, false};
+    // One line in the bar: the toggle is wide rather than tall.
+    return {{0.5f, 0}, {-470, kBar * 0.5f}, {-380, kBar * 0.5f}, {-195, kBar * 0.5f}, {200, kBar * 0.5f},
+            {240, 52},  {520, 44},          {0.5f, 0.5f},        false};
   }
   // Right of player 3's bomb button: the pause, the coins, the goals.
-  return {{1, 1},          {-kGutter - 320, -kStrip + 28}, {-kGutter - 225, -kStrip + 28}, {-kGutter - 84, -kStrip + 28},
-          {-kGutter - 140, -12}, {270, 80}, {0.5f, 1}, true};
+  return {{1, 1},          {-kGutter - 310, -kStrip + 30}, {-kGutter - 220, -kStrip + 30}, {-kGutter - 84, -kStrip + 30},
+          {-kGutter - 140, -8}, {152, 56}, {270, 80}, {0.5f, 1}, true};
 }
 
 constexpr Captions kPaused{"PAUSED", "ПАУЗА", "DURAKLATILDI"};
@@ -380,13 +384,13 @@ MenuExit* BuildPauseButton(LevelBuild& build, Vector2 anchor, Vector2 at) {
 
 void BuildExitPanel(LevelBuild& build, MenuExit* exitMenu) {
   const Ref<MenuExit> menu(exitMenu);
-  GameObject* card = ui::MakeModal(build.canvas, "PanelExit", {480, 470});
+  GameObject* card = ui::MakeModal(build.canvas, "PanelExit", {480, 488});
   exitMenu->panelExit = card->parent();
   Animator* show = PopIn(card, "Show");
   show->unscaledTime = true;  // the level stands still behind it
   ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 50}, {440, 56}), kPaused, 40, ui::kGold, true)->outline = 3;
   const std::string level = SceneManager::GetActiveScene().name;
-  const ui::Cells column = ui::Column({0.5f, 0}, {0, 104}, {320, 68}, 14);
+  const ui::Cells column = ui::Column({0.5f, 0}, {0, 104}, {320, 68}, 20);
   std::vector<Button*> buttons = ui::Buttons(card, column,
                                              {{"Resume", "", "ui/button_green", [menu] {
                                                  if (MenuExit* m = menu.get()) m->ClosePanelExit();
@@ -429,27 +433,37 @@ void BuildResumeCard(LevelBuild& build) {
   layer->SetActive(false);
 }
 
+}  // namespace
+
+Text* CornerToggle(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 at, Vector2 size,
+                   const std::string& caption, std::function<void()> onClick) {
+  Button* button = ui::MakeButton(ui::MakePinned(parent, name, anchor, at, size), caption, "ui/button_blue", 22);
+  button->AddListener(std::move(onClick));
+  Text* label = ui::CaptionOf(button);
+  label->wrap = true;
+  label->bold = false;  // narrower: the long words of ru and tr keep their size
+  label->gameObject().GetComponent<RectTransform>()->Stretch(3, 2, 3, 5);
+  return label;
+}
+
+namespace {
+
 void BuildObjectives(LevelBuild& build, std::vector<Ref<Text>>& coinLabels) {
   GameManager* manager = build.manager;
   const CornerPlace place = CornerFor(build.map.PlayerCount());
   coinLabels.emplace_back(IconCount(build.canvas, "Coins", "ui/coin/0", place.anchor, place.coins, 120, 28));
 
-  GameObject* toggle = ui::MakePinned(build.canvas, "Objectives", place.anchor, place.toggle, {148, 44});
-  Button* button = ui::MakeButton(toggle, manager->HideCaption(), "ui/button_blue", 16);
-  manager->CeliText = ui::CaptionOf(button);
-  // "HIDE OBJECTIVES" takes two lines rather than shrinking out of reading.
-  manager->CeliText->wrap = true;
-  manager->CeliText->gameObject().GetComponent<RectTransform>()->Stretch(6, 2, 6, 5);
   const Ref<GameManager> owner(manager);
-  button->AddListener([owner] {
-    if (GameManager* m = owner.get()) m->PokazCeli();
-  });
+  manager->CeliText = CornerToggle(build.canvas, "Objectives", place.anchor, place.toggle, place.toggleSize,
+                                   manager->HideCaption(), [owner] {
+                                     if (GameManager* m = owner.get()) m->PokazCeli();
+                                   });
 
   GameObject* panel = ui::MakePinned(build.canvas, "PanelCeli", place.anchor, place.panel, place.panelSize, place.panelPivot);
   ui::MakePanel(panel, true);
   manager->panelCeli = panel;
   const bool wide = place.panelSize.x > 200;
-  const ui::Cells lines = !place.column ? ui::Row({0, 0.5f}, {12, 0}, {250, 40}, 12, {0, 0.5f})
+  const ui::Cells lines = !place.column ? ui::Row({0, 0.5f}, {12, 0}, {226, 40}, 12, {0, 0.5f})
                           : wide        ? ui::Column({0, 0}, {12, 6}, {220, 32}, 2, {0, 0})
                                         : ui::Column({0.5f, 0}, {0, 10}, {124, 62}, 6);
   const Captions goals[] = {build.map.match ? kGoalRivals : kGoalGhosts, build.map.match ? kGoalLast : kGoalExit};

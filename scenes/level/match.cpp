@@ -43,14 +43,8 @@ ObjectRef HelpPanel(GameObject* canvas, int player, Vector2 anchor, Vector2 at, 
 
 // A toggle with the help's caption; returns its caption label.
 Text* HelpToggle(GameObject* canvas, int player, Vector2 anchor, Vector2 at, std::function<void()> onClick) {
-  GameObject* toggle = ui::MakePinned(canvas, "HelpButton" + std::to_string(player), anchor, at, {148, 44});
-  Button* button = ui::MakeButton(toggle, Player3Podmoga::ShowCaption(), "ui/button_blue", 16);
-  button->AddListener(std::move(onClick));
-  // "HIDE CONTROLS" takes two lines rather than shrinking out of reading.
-  Text* caption = ui::CaptionOf(button);
-  caption->wrap = true;
-  caption->gameObject().GetComponent<RectTransform>()->Stretch(6, 2, 6, 5);
-  return caption;
+  return CornerToggle(canvas, "HelpButton" + std::to_string(player), anchor, at, {158, 56}, Player3Podmoga::ShowCaption(),
+                      std::move(onClick));
 }
 
 template <class M>
