@@ -84,7 +84,8 @@ bool FingerControl(const GameObject& object) { return object.GetComponent<Button
 
 class Checker {
  public:
-  explicit Checker(std::vector<std::string>& problems) : problems_(problems), screen_(Screen::rect()) {}
+  explicit Checker(std::vector<std::string>& problems)
+      : problems_(problems), screen_(Screen::rect()), safe_(Screen::safeRect()) {}
 
   void Walk(const GameObject& object, Frame frame, int layer, bool inScroll) {
     const RectTransform* rt = object.GetComponent<RectTransform>();
@@ -96,7 +97,12 @@ class Checker {
       layer = nextLayer_++;
       frame = {};
     } else {
-      if (!inScroll && !Inside(r, screen_)) Report(path, "lies outside the screen " + Describe(screen_) + ": " + Describe(r));
+      const Text* text = object.GetComponent<Text>();
+      if (!inScroll && !Inside(r, screen_)) {
+        Report(path, "lies outside the screen " + Describe(screen_) + ": " + Describe(r));
+      } else if (!inScroll && (Interactive(object) || (text && !text->text().empty())) && !Inside(r, safe_)) {
+        Report(path, "lies in a cut-out of the screen (its safe rect is " + Describe(safe_) + "): " + Describe(r));
+      }
       if (frame.set && !Inside(r, frame.rect)) {
         Report(path, std::string("sticks out of its ") + (frame.card ? "card " : "button ") + frame.path + " " +
                          Describe(frame.rect) + ": " + Describe(r));
@@ -187,6 +193,7 @@ class Checker {
 
   std::vector<std::string>& problems_;
   const Rect screen_;
+  const Rect safe_;  // clear of a phone's cut-outs
   std::vector<Widget> widgets_;
   int nextLayer_ = 1;
 };

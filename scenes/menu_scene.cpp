@@ -102,7 +102,7 @@ SettingSwitch* AddSwitch(GameObject* card, const std::string& name, float y, con
 }
 
 void BuildSettings(GameObject* canvas, PanelActionsSale* side) {
-  GameObject* card = ui::MakeModal(canvas, "Settings", {600, 650});
+  GameObject* card = ui::MakeModal(canvas, "Settings", {600, 630});
   GameObject* layer = card->parent();
   side->panelActions = layer;
   layer->SetActive(false);
@@ -141,14 +141,14 @@ void BuildSettings(GameObject* canvas, PanelActionsSale* side) {
   };
 
   // Hold the version for a while and the developer panel opens.
-  GameObject* version = ui::MakePinned(card, "Version", {0.5f, 1}, {0, -120}, {300, 28});
+  GameObject* version = ui::MakePinned(card, "Version", {0.5f, 1}, {0, -116}, {300, 28});
   Text* label = ui::MakeLabel(version, "Gridblast 0.1.0", 18, {0.55f, 0.58f, 0.7f, 1});
   label->raycastTarget = true;
   auto* hold = version->AddComponent<LongPress>();
   hold->holdSeconds = 2.0f;
   hold->onHold = [] { SceneManager::LoadScene(scenes::kDeveloper); };
 
-  GameObject* close = ui::MakePinned(card, "Close", {0.5f, 1}, {0, -60}, {260, 88});
+  GameObject* close = ui::MakePinned(card, "Close", {0.5f, 1}, {0, -56}, {260, 88});
   ui::MakeButton(close, kClose, "ui/button_green");
   const Ref<PanelActionsSale> panel(side);
   close->GetComponent<Button>()->AddListener([panel] {
@@ -245,8 +245,7 @@ std::optional<SceneBuild> PrepareMenuScene(std::string&) {
     GameObject* four = ui::MakePinned(roads, "FourPlayers", {0, 0}, {380, 208}, {204, 84}, {0, 0});
     history->knopka4 = four;
 
-    GameObject* coins = ui::MakeRect(canvas, "Wallet");
-    coins->GetComponent<RectTransform>()->Stretch();
+    GameObject* coins = ui::MakeSafeArea(canvas, "Wallet");
     coins->SetActive(false);
     screens::AddCoinCounter(coins, {0, 0}, {24, 24});
     history->canvas2 = coins;

@@ -248,7 +248,7 @@ std::optional<SceneBuild> PrepareShopScene(const std::string& name, int players,
     screens::AddSound(sounds, "NoMoney", "no_money")->AddComponent<SoundNetDeneg>();
     screens::AddSound(sounds, "Chosen", "character_chosen")->AddComponent<SoundViborIgroka>();
 
-    const Rect screen = Screen::rect();
+    const Rect screen = Screen::safeRect();
     GameObject* canvas = ui::MakeCanvas("Canvas");
     screens::AddBackdrop(canvas);
     screens::AddTitle(canvas, players == 1 ? kTitle : kChoose);
@@ -267,8 +267,7 @@ std::optional<SceneBuild> PrepareShopScene(const std::string& name, int players,
     const float margin = 24.0f;
     const float top = 108.0f;
     Shop* shop = nullptr;
-    GameObject* slots = ui::MakeRect(canvas, "Slots");
-    slots->GetComponent<RectTransform>()->Stretch();
+    GameObject* slots = ui::MakeSafeArea(canvas, "Slots");
     std::vector<Road> roads;
     if (players == 1) {
       roads = {{"Play", kPlay, scenes::kLevelSelection}, {"FourPlayers", kFourPlayers, scenes::kFourPlayerSelection}};

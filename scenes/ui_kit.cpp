@@ -1,5 +1,7 @@
 #include "scenes/ui_kit.h"
 
+#include "platform/core/screen.h"
+
 namespace gb::ui {
 
 GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
@@ -12,6 +14,13 @@ GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
 GameObject* MakeRect(GameObject* parent, const std::string& name) {
   GameObject* object = Engine::Current().CreateObject(name, parent);
   object->AddComponent<RectTransform>();
+  return object;
+}
+
+GameObject* MakeSafeArea(GameObject* canvas, const std::string& name) {
+  GameObject* object = MakeRect(canvas, name);
+  const Insets safe = Screen::safeInsets();
+  object->GetComponent<RectTransform>()->Stretch(safe.left, safe.top, safe.right, safe.bottom);
   return object;
 }
 

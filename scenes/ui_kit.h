@@ -25,6 +25,9 @@ inline constexpr Color kGold{1.0f, 0.82f, 0.3f, 1.0f};
 GameObject* MakeCanvas(const std::string& name, int sortingOrder = 0);
 // An empty element; pin or stretch its RectTransform.
 GameObject* MakeRect(GameObject* parent, const std::string& name);
+// An element over the screen's safe rect (clear of a phone's cut-outs), for
+// a group of controls laid out across the screen.
+GameObject* MakeSafeArea(GameObject* canvas, const std::string& name);
 // An element pinned to an anchor point of its parent.
 GameObject* MakePinned(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
                        Vector2 pivot = {0.5f, 0.5f});

@@ -8,6 +8,7 @@ namespace {
 
 Rect gScreen = kScreenRect;
 unsigned gVersion = 0;
+Insets gSafe;
 bool gInSight = true;
 unsigned gComebacks = 0;
 
@@ -32,6 +33,19 @@ void Screen::SetSize(Vector2 logical) {
 }
 
 unsigned Screen::version() { return gVersion; }
+
+void Screen::SetSafeInsets(Insets insets) {
+  if (insets == gSafe) return;
+  gSafe = insets;
+  ++gVersion;  // the layouts fit again
+}
+
+Insets Screen::safeInsets() { return gSafe; }
+
+Rect Screen::safeRect() {
+  return {gScreen.x + gSafe.left, gScreen.y + gSafe.top, std::max(0.0f, gScreen.w - gSafe.left - gSafe.right),
+          std::max(0.0f, gScreen.h - gSafe.top - gSafe.bottom)};
+}
 
 void Screen::SetInSight(bool inSight) {
   if (inSight && !gInSight) ++gComebacks;

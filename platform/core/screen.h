@@ -11,6 +11,12 @@
 
 namespace gb {
 
+// Logical pixels kept free at each edge of the screen.
+struct Insets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const Insets&, const Insets&) = default;
+};
+
 // The reference screen: the smallest logical screen, 16:9.
 inline constexpr int kLogicalWidth = 1280;
 inline constexpr int kLogicalHeight = 720;
@@ -27,6 +33,12 @@ class Screen {
   static void SetSize(Vector2 logical);
   // Counts the changes of size, so layouts can tell when to fit again.
   static unsigned version();
+
+  // The screen clear of a phone's cut-outs and rounded corners, where
+  // controls and text go; a backdrop or a dimmer still fills the screen.
+  static void SetSafeInsets(Insets insets);
+  static Insets safeInsets();
+  static Rect safeRect();
 
   // Whether the player can see the game: a hidden tab, a minimised window or
   // a phone held the wrong way cannot. The run sets it.

@@ -9,12 +9,6 @@
 
 namespace gb {
 
-// Logical pixels kept free at each edge of the screen.
-struct Insets {
-  float left = 0, top = 0, right = 0, bottom = 0;
-  friend bool operator==(const Insets&, const Insets&) = default;
-};
-
 class Camera2D : public Component {
   GB_COMPONENT(Camera2D)
 

@@ -79,7 +79,7 @@ Renderer::Renderer(Options options) : options_(std::move(options)) {
   int w = options_.width, h = options_.height;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   viewport_ = Viewport::Fit(w, h);
-  Screen::SetSize({viewport_.logicalWidth, viewport_.logicalHeight});
+  FitScreen();
   SpriteLibrary::Load();
   RebuildTextures();
   if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kRenderer, this);
@@ -97,6 +97,7 @@ Renderer::~Renderer() {
   if (gCurrent == this) {
     gCurrent = nullptr;
     Screen::SetSize({kScreenRect.w, kScreenRect.h});
+    Screen::SetSafeInsets({});
   }
 }
 
@@ -150,7 +151,21 @@ void Renderer::Resize(int width, int height) {
     RebuildTextures();
   }
   viewport_ = Viewport::Fit(width, height);
+  FitScreen();
+}
+
+void Renderer::SetCutouts(Insets pixels) {
+  cutouts_ = pixels;
+  FitScreen();
+}
+
+void Renderer::FitScreen() {
   Screen::SetSize({viewport_.logicalWidth, viewport_.logicalHeight});
+  // A cut-out inside a letterbox's bar covers nothing of the game.
+  const float s = viewport_.scale > 0 ? viewport_.scale : 1.0f;
+  const float barX = viewport_.offsetX, barY = viewport_.offsetY;
+  Screen::SetSafeInsets({std::max(0.0f, (cutouts_.left - barX) / s), std::max(0.0f, (cutouts_.top - barY) / s),
+                         std::max(0.0f, (cutouts_.right - barX) / s), std::max(0.0f, (cutouts_.bottom - barY) / s)});
 }
 
 void Renderer::ToggleFullscreen() {

@@ -85,6 +85,10 @@ class Renderer : public EngineService {
   SDL_Renderer* sdl() const { return renderer_; }
   const Viewport& viewport() const { return viewport_; }
   bool headless() const { return options_.headless; }
+  // Where the output is cut away or covered (a phone's notch, its rounded
+  // corners, in output pixels from each edge): the screen's safe rect
+  // follows, through every change of size.
+  void SetCutouts(Insets pixels);
   // A new output size (the window did resize, or a headless target is resized).
   void Resize(int width, int height);
   void ToggleFullscreen();
@@ -139,6 +143,8 @@ class Renderer : public EngineService {
   Options options_;
   std::string error_;
   SDL_Window* window_ = nullptr;
+  Insets cutouts_;  // output pixels
+  void FitScreen();
   SDL_Surface* target_ = nullptr;  // headless
   SDL_Renderer* renderer_ = nullptr;
   Viewport viewport_;

@@ -36,7 +36,14 @@ void RectTransform::Stretch(float left, float top, float right, float bottom) {
 
 Rect RectTransform::LayoutRect() const {
   const RectTransform* parent = ParentRect(*this);
-  const Rect p = parent ? parent->LayoutRect() : Screen::rect();
+  Rect p = parent ? parent->LayoutRect() : Screen::rect();
+  // Straight under a canvas, what is not stretched over the whole screen (a
+  // backdrop, a dimmer) keeps clear of a phone's cut-outs.
+  const bool fillsScreen = anchorMin == Vector2{0, 0} && anchorMax == Vector2{1, 1};
+  if (parent && !ParentRect(*parent) && !fillsScreen) {
+    const Insets safe = Screen::safeInsets();
+    p = {p.x + safe.left, p.y + safe.top, std::max(0.0f, p.w - safe.left - safe.right), std::max(0.0f, p.h - safe.top - safe.bottom)};
+  }
   const float boxX = p.x + anchorMin.x * p.w;
   const float boxY = p.y + anchorMin.y * p.h;
   const float boxW = (anchorMax.x - anchorMin.x) * p.w;

@@ -7,7 +7,8 @@
 // the element's size is that box's size plus sizeDelta, and its pivot sits
 // anchoredPosition away from the box's pivot point. Equal anchors pin the
 // element to one point of the parent; spread anchors stretch it with the
-// parent.
+// parent. The elements straight under a canvas are laid out in the screen's
+// safe rect (clear of a phone's cut-outs), unless stretched over all of it.
 
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"

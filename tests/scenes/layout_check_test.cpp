@@ -2,6 +2,7 @@
 // nothing lies off the screen or out of its card, no text runs out of its
 // box or shrinks below a readable size, no two things to tap overlap.
 
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,26 @@ TEST_F(LayoutCheckTest, EachRuleFindsItsFaultAndAGoodScreenPasses) {
          ui::MakeButton(ui::MakePinned(canvas, "B", {0.5f, 0.5f}, {150, 0}, {200, 60}), "B");
        },
        "Canvas/A: overlaps Canvas/B"},
+      {"two small buttons within a fingertip",
+       [](GameObject* canvas) {
+         ui::MakeButton(ui::MakePinned(canvas, "A", {0.5f, 0.5f}, {0, 0}, {200, 50}), "A");
+         ui::MakeButton(ui::MakePinned(canvas, "B", {0.5f, 0.5f}, {0, 60}, {200, 50}), "B");
+       },
+       "Canvas/A: is within a fingertip of Canvas/B"},
+      {"a caption too small for a finger's control",
+       [](GameObject* canvas) { ui::MakeButton(ui::MakePinned(canvas, "Tiny", {0.5f, 0.5f}, {0, 0}, {200, 60}), "TINY", "ui/button", 16); },
+       "Canvas/Tiny/Label: \"TINY\" is drawn at 16 px, below 20 for a control's caption"},
+      {"a button under a phone's notch",
+       [](GameObject* canvas) {
+         Screen::SetSafeInsets({60, 0, 0, 0});
+         GameObject* full = ui::MakeRect(canvas, "Backdrop");
+         full->GetComponent<RectTransform>()->Stretch();
+         ui::MakeImage(full, "", {0, 0, 0, 1})->raycastTarget = false;
+         // Pinned straight to the canvas it keeps clear; inside a full-screen layer it does not.
+         ui::MakeButton(ui::MakePinned(canvas, "Clear", {0, 1}, {10, -10}, {100, 60}, {0, 1}), "C");
+         ui::MakeButton(ui::MakePinned(full, "Corner", {0, 0}, {10, 10}, {100, 60}, {0, 0}), "C");
+       },
+       "Canvas/Backdrop/Corner: lies in a cut-out of the screen"},
       {"a button over a modal",
        [](GameObject* canvas) {
          ui::MakeModal(canvas, "Panel", {300, 200});
@@ -80,6 +101,7 @@ TEST_F(LayoutCheckTest, EachRuleFindsItsFaultAndAGoodScreenPasses) {
     LoadScene("Layout" + std::to_string(scene++), [&] { c.build(ui::MakeCanvas("Canvas")); });
     Frames(1);
     const std::vector<std::string> problems = CheckLayout(engine);
+    Screen::SetSafeInsets({});
     if (c.problem.empty()) {
       EXPECT_TRUE(problems.empty()) << problems.front();
       continue;
@@ -94,8 +116,12 @@ TEST_F(LayoutCheckTest, EachRuleFindsItsFaultAndAGoodScreenPasses) {
 struct Shape {
   const char* name;
   int width, height;
+  Insets cutouts;  // output pixels
 };
-constexpr Shape kShapes[] = {{"16:9", 1280, 720}, {"20:9", 1600, 720}, {"21:9", 1680, 720}, {"4:3", 960, 720}};
+// The last: a 20:9 phone with its notch at either side (as it is turned)
+// and the bar of its home gesture at the bottom.
+constexpr Shape kShapes[] = {{"16:9", 1280, 720, {}}, {"20:9", 1600, 720, {}}, {"21:9", 1680, 720, {}}, {"4:3", 960, 720, {}},
+                             {"20:9 notched", 1600, 720, {88, 0, 88, 40}}};
 void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
 
 class EveryScreen : public ::testing::TestWithParam<std::tuple<Shape, const char*>> {};
@@ -113,6 +139,7 @@ TEST_P(EveryScreen, LaysOutWithinTheScreenAndItsCards) {
   options.ads = "fill=0";  // no ad comes over a screen while it is looked at
   Session session(options);
   ASSERT_TRUE(session.Start()) << session.error();
+  session.renderer().SetCutouts(shape.cutouts);
   SceneList order;
   RegisterBuildOrder(order);
   std::vector<std::string> problems;
@@ -122,6 +149,11 @@ TEST_P(EveryScreen, LaysOutWithinTheScreenAndItsCards) {
     session.RunFor(0.9);  // every panel has popped in and every title slid home
     ASSERT_EQ(SceneManager::GetActiveScene().name, name) << session.error();
     for (const std::string& problem : CheckLayout(session.engine())) problems.push_back(name + ": " + problem);
+    // A person may look at what a notch leaves of each screen.
+    const char* pictures = std::getenv("GRIDBLAST_TEST_PICTURES");
+    if (pictures && shape.cutouts.left > 0 && std::string(lang) == "en") {
+      EXPECT_TRUE(session.SaveScreenshot(std::string(pictures) + "/notched_" + name + ".png"));
+    }
     // The toggles' other captions ("HIDE OBJECTIVES", "BOT") in their place too.
     bool toggled = false;
     for (const char* path : {"Canvas/Objectives", "Canvas/HelpButton2", "Canvas/HelpButton3", "Canvas/Slots/Player2/PlayedBy",
@@ -143,6 +175,7 @@ TEST_P(EveryScreen, LaysOutWithinTheScreenAndItsCards) {
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<Shape, const char*>>& test) {
   std::string shape = std::get<0>(test.param).name;
   shape.replace(shape.find(':'), 1, "by");
+  if (const size_t space = shape.find(' '); space != std::string::npos) shape[space] = '_';
   return shape + "_" + std::get<1>(test.param);
 }
 
