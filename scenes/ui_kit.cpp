@@ -1,7 +1,5 @@
 #include "scenes/ui_kit.h"
 
-#include "platform/core/screen.h"
-
 namespace gb::ui {
 
 GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
@@ -19,8 +17,9 @@ GameObject* MakeRect(GameObject* parent, const std::string& name) {
 
 GameObject* MakeSafeArea(GameObject* canvas, const std::string& name) {
   GameObject* object = MakeRect(canvas, name);
-  const Insets safe = Screen::safeInsets();
-  object->GetComponent<RectTransform>()->Stretch(safe.left, safe.top, safe.right, safe.bottom);
+  auto* rect = object->GetComponent<RectTransform>();
+  rect->Stretch();
+  rect->safeArea = true;
   return object;
 }
 

@@ -12,6 +12,7 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 export function serve(folder, port, host = '127.0.0.1') {
@@ -35,10 +36,19 @@ export function serve(folder, port, host = '127.0.0.1') {
         response.writeHead(404).end('not found');
         return;
       }
+      // Every answer is checked again before use, and an unchanged file is
+      // not sent again (the service worker asks so for each new version).
+      const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
+      const since = Date.parse(request.headers['if-modified-since'] || '');
+      const headers = { 'Cache-Control': 'no-cache', 'Last-Modified': modified.toUTCString() };
+      if (!Number.isNaN(since) && modified.getTime() <= since) {
+        response.writeHead(304, headers).end();
+        return;
+      }
       response.writeHead(200, {
+        ...headers,
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
         'Content-Length': stat.size,
-        'Cache-Control': 'no-cache',
       });
       fs.createReadStream(file).pipe(response);
     });

@@ -344,8 +344,12 @@ void Input::ReadNavigation() {
   else if (down({KeyCode::LeftArrow, KeyCode::A}) || (!freshKey && held({KeyCode::LeftArrow, KeyCode::A}))) keys = Nav::kLeft;
   else if (down({KeyCode::RightArrow, KeyCode::D}) || (!freshKey && held({KeyCode::RightArrow, KeyCode::D}))) keys = Nav::kRight;
   step(-1, keys, down({KeyCode::Return, KeyCode::Space}), false, false, freshKey);
-  if (keys != Nav::kNone || down({KeyCode::Return, KeyCode::Space, KeyCode::Escape})) usingKeys_ = true;
-  if (std::find(down_.begin(), down_.end(), true) != down_.end()) device_ = Device::kKeys;
+  // The way back alone says nothing of the device: a phone's back key (and
+  // a page's) is pressed by players of the touch screen too.
+  if (keys != Nav::kNone || down({KeyCode::Return, KeyCode::Space})) usingKeys_ = true;
+  for (size_t k = 0; k < down_.size(); ++k) {
+    if (down_[k] && static_cast<KeyCode>(k) != KeyCode::Escape) device_ = Device::kKeys;
+  }
   // Every pad, joined or waiting to join.
   auto pad = [&](const Pad& p) {
     if (!p.controller) return;

@@ -40,7 +40,7 @@ Rect RectTransform::LayoutRect() const {
   // Straight under a canvas, what is not stretched over the whole screen (a
   // backdrop, a dimmer) keeps clear of a phone's cut-outs.
   const bool fillsScreen = anchorMin == Vector2{0, 0} && anchorMax == Vector2{1, 1};
-  if (parent && !ParentRect(*parent) && !fillsScreen) {
+  if (parent && !ParentRect(*parent) && (!fillsScreen || safeArea)) {
     const Insets safe = Screen::safeInsets();
     p = {p.x + safe.left, p.y + safe.top, std::max(0.0f, p.w - safe.left - safe.right), std::max(0.0f, p.h - safe.top - safe.bottom)};
   }
@@ -88,6 +88,7 @@ void RectTransform::Describe(FieldVisitor& v) {
   v.Field("alpha", alpha);
   v.Field("rotation", rotation);
   v.Field("flash", flash);
+  v.Field("safeArea", safeArea);
 }
 
 }  // namespace gb

@@ -8,7 +8,8 @@
 // anchoredPosition away from the box's pivot point. Equal anchors pin the
 // element to one point of the parent; spread anchors stretch it with the
 // parent. The elements straight under a canvas are laid out in the screen's
-// safe rect (clear of a phone's cut-outs), unless stretched over all of it.
+// safe rect (clear of a phone's cut-outs), unless stretched over all of it
+// (a backdrop, a dimmer) and not marked safeArea.
 
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
@@ -39,6 +40,9 @@ class RectTransform : public Component {
   // Drawing only: a colour laid over the element's rect, its children
   // included, at flash.a (0: none).
   Color flash{0, 0, 0, 0};
+  // Straight under a canvas and stretched over the whole screen: kept to the
+  // screen's safe rect all the same (a group of controls, not a backdrop).
+  bool safeArea = false;
 
   // Pins the element to one anchor point of the parent, with pivot and size.
   void Pin(Vector2 anchor, Vector2 position, Vector2 size, Vector2 pivotPoint = {0.5f, 0.5f});

@@ -20,27 +20,38 @@ std::function<void()>& Copied() {
   return copied;
 }
 
+std::function<void()>& Settled() {
+  static std::function<void()> settled;
+  return settled;
+}
+
 int gKept = 0;
 bool gRefused = false;  // said once until a copy goes through again
 
 }  // namespace
 
 // SDL's folder for saves is always under /libsdl in a browser.
+// SDL's folder for saves is always under /libsdl in a browser. The page may
+// hold the game back until this tab is the one that writes the saves
+// (Module.gridblastSavesOwned, a promise): only then are they read.
 EM_JS(void, MountSavesFolder, (), {
-  try {
-    FS.mkdir('/libsdl');
-  } catch (e) {
-  }
-  try {
-    FS.mount(IDBFS, {}, '/libsdl');
-    FS.syncfs(true, function(err) {
-      Module['_gridblast_saves_loaded'](err ? 1 : 0);
-    });
-  } catch (e) {
-    setTimeout(function() {
-      Module['_gridblast_saves_loaded'](1);
-    }, 0);
-  }
+  var owned = Module['gridblastSavesOwned'] || Promise.resolve();
+  owned.then(function() {
+    try {
+      FS.mkdir('/libsdl');
+    } catch (e) {
+    }
+    try {
+      FS.mount(IDBFS, {}, '/libsdl');
+      FS.syncfs(true, function(err) {
+        Module['_gridblast_saves_loaded'](err ? 1 : 0);
+      });
+    } catch (e) {
+      setTimeout(function() {
+        Module['_gridblast_saves_loaded'](1);
+      }, 0);
+    }
+  });
 });
 
 EM_JS(int, CopyOnItsWay, (), {
@@ -61,8 +72,19 @@ EM_JS(void, CopySavesFolder, (), {
     saves.busy = false;
     saves.again = false;
     Module['_gridblast_saves_copy_ended'](err ? 1 : 0);
-    if (again && !saves.busy) Module['_gridblast_copy_again']();
+    if (again && !saves.busy) {
+      Module['_gridblast_copy_again']();
+    } else if (!saves.busy && saves.settling) {
+      saves.settling = false;
+      Module['_gridblast_saves_settled']();
+    }
   });
+});
+
+// One more copy after any on its way; once it has ended, the saves settled.
+EM_JS(void, SettleSavesFolder, (), {
+  var saves = Module['gridblastSaves'] || (Module['gridblastSaves'] = {busy: false, again: false});
+  saves.settling = true;
 });
 
 void LoadSaves(std::function<void()> ready) {
@@ -75,6 +97,12 @@ void KeepSaves() { CopySavesFolder(); }
 bool Copying() { return CopyOnItsWay() != 0; }
 
 void WhenCopied(std::function<void()> next) { Copied() = std::move(next); }
+
+void Settle(std::function<void()> done) {
+  Settled() = std::move(done);
+  SettleSavesFolder();
+  KeepSaves();
+}
 
 int savesKept() { return gKept; }
 
@@ -100,6 +128,11 @@ EMSCRIPTEN_KEEPALIVE void gridblast_saves_copy_ended(int failed) {
 }
 
 EMSCRIPTEN_KEEPALIVE void gridblast_copy_again() { KeepSaves(); }
+
+EMSCRIPTEN_KEEPALIVE void gridblast_saves_settled() {
+  std::function<void()> done = std::move(Settled());
+  if (done) done();
+}
 
 }  // extern "C"
 

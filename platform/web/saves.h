@@ -11,7 +11,8 @@
 namespace gb::web {
 
 // Mounts the saves folder, reads what the browser kept, then calls `ready`
-// (later, from the browser's event loop). A browser without the storage
+// (later, from the browser's event loop; the page may hold it back while
+// another tab of the game writes the saves). A browser without the storage
 // (private windows may refuse it) still calls `ready`; that run keeps its
 // saves in memory and the log says so.
 void LoadSaves(std::function<void()> ready);
@@ -22,6 +23,11 @@ void KeepSaves();
 bool Copying();
 // Called whenever a copy has ended (reached the storage or been refused).
 void WhenCopied(std::function<void()> next);
+
+// The last copy, once the store has closed: a copy after any on its way,
+// then `done` (from the browser's event loop), whether it reached the
+// storage or was refused.
+void Settle(std::function<void()> done);
 
 // How many copies have reached the browser's storage so far (tests).
 int savesKept();

@@ -9,6 +9,7 @@
 #include "app/session.h"
 #include "platform/audio/audio.h"
 #include "platform/core/field_json.h"
+#include "platform/core/screen.h"
 #include "platform/log/log.h"
 #include "tests/support/temp_dir.h"
 
@@ -179,6 +180,34 @@ TEST(Session, AHiddenWindowHoldsTheGameAndItsSound) {
   ASSERT_TRUE(session.WindowStep());
   EXPECT_EQ(session.engine().clock().frameCount, frames + 1);
   EXPECT_FALSE(AudioSystem::Current()->held());
+}
+
+// A page that covers the game before it runs (a phone held upright) holds
+// it from its first frame, sound too, until uncovered; a hidden window
+// shown again while still covered stays held.
+TEST(Session, ACoveredStartHoldsFromTheFirstFrame) {
+  TempDir dir;
+  Session session(WindowedRun(dir));
+  ASSERT_TRUE(session.Start()) << session.error();
+  session.Cover(true);
+  const long frames = session.engine().clock().frameCount;
+  ASSERT_TRUE(session.WindowStep());
+  ASSERT_TRUE(session.WindowStep());
+  EXPECT_EQ(session.engine().clock().frameCount, frames);
+  EXPECT_TRUE(AudioSystem::Current()->held());
+  SDL_Event shown{};
+  shown.type = SDL_WINDOWEVENT;
+  shown.window.event = SDL_WINDOWEVENT_SHOWN;
+  shown.window.windowID = SDL_GetWindowID(session.renderer().window());
+  SDL_PushEvent(&shown);
+  ASSERT_TRUE(session.WindowStep());
+  EXPECT_EQ(session.engine().clock().frameCount, frames) << "still covered";
+  const unsigned comebacks = Screen::comebacks();
+  session.Cover(false);
+  ASSERT_TRUE(session.WindowStep());
+  EXPECT_EQ(session.engine().clock().frameCount, frames + 1);
+  EXPECT_FALSE(AudioSystem::Current()->held());
+  EXPECT_EQ(Screen::comebacks(), comebacks + 1);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
-// The browser build as a player meets it, in headless Chromium: the page
-// loads and draws its first frame, a finger taps through the menu into the
-// first level, walks the player with a drag, lays a bomb, goes back to the
-// menu and moves the volume; after a reload of the page the volume is kept.
+// The browser build as a player meets it, in headless Chromium on a phone's
+// profile (a 20:9 screen at device pixel ratio 3, touch): opened upright the
+// game holds under the request to turn; turned, a finger taps through the
+// menu into the first level, every control a finger uses is a fingertip's
+// size, the back key pauses the level, a hide and a show wait under the card
+// to go on, the bomb goes down as the thumb lands and the death buzzes the
+// phone; the volume is kept through a reload; a second tab waits for the
+// first to hand over, and no save of either is lost; the game installs
+// (manifest, icons, service worker) and plays again with no network.
 //
 //   node tests/web/browser_test.mjs BUILD_BIN_FOLDER [PICTURES_FOLDER]
 //
@@ -38,230 +43,408 @@ function step(name) {
   console.log(`browser: ${name}`);
 }
 
+const problems = [];
+const wide = { width: 800, height: 360 };  // a 20:9 phone held sideways, in CSS pixels
+const upright = { width: 360, height: 800 };
+
+// A page of the game and the hands that play it.
+async function openGame(context, address, name) {
+  const page = await context.newPage();
+  page.on('pageerror', (error) => problems.push(`${name}: page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error' && !/Failed to load resource/.test(message.text())) problems.push(`${name}: console: ${message.text()}`);
+  });
+  const touch = await context.newCDPSession(page);
+  const g = { page, touch, name };
+  g.dump = async () => {
+    // A page on its way to another load (a reload) has no game for a moment.
+    const text = await page.evaluate(() => (window.Module && Module.calledRun ? Module.UTF8ToString(Module._gridblast_dump()) : ''))
+      .catch((error) => {
+        if (/Execution context was destroyed|navigation/.test(error.message)) return '';
+        throw error;
+      });
+    return text ? JSON.parse(text) : null;
+  };
+  g.waitFor = async (what, test, seconds = 20) => {
+    const end = Date.now() + seconds * 1000;
+    for (;;) {
+      const state = await g.dump();
+      if (state && test(state)) return state;
+      if (Date.now() > end) throw new Error(`${name}: waited ${seconds} s for ${what}; the game is in ${state ? state.scene.name : 'no scene'}`);
+      await page.waitForTimeout(100);
+    }
+  };
+  g.locate = async (objectPath) => {
+    const text = await page.evaluate((p) => Module.UTF8ToString(Module.ccall('gridblast_locate', 'number', ['string'], [p])), objectPath);
+    if (!text) throw new Error(`${name}: no interface object ${objectPath} on the screen`);
+    const r = JSON.parse(text);
+    return { x: r.x + r.w / 2, y: r.y + r.h / 2, w: r.w, h: r.h, left: r.x, top: r.y, touch: r.touch };
+  };
+  g.finger = (type, points) => touch.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  g.tap = async (objectPath) => {
+    const at = await g.locate(objectPath);
+    await g.finger('touchStart', [{ x: at.x, y: at.y }]);
+    await page.waitForTimeout(120);  // a few frames even on a slow machine
+    await g.finger('touchEnd', []);
+    await page.waitForTimeout(150);
+  };
+  g.drag = async (from, to, holdMs) => {
+    await g.finger('touchStart', [{ x: from.x, y: from.y }]);
+    for (let i = 1; i <= 8; ++i) {
+      await page.waitForTimeout(16);
+      await g.finger('touchMove', [{ x: from.x + ((to.x - from.x) * i) / 8, y: from.y + ((to.y - from.y) * i) / 8 }]);
+    }
+    await page.waitForTimeout(holdMs);
+    await g.finger('touchEnd', []);
+  };
+  g.picture = async (shot) => {
+    const png = await page.screenshot();
+    if (pictures) fs.writeFileSync(path.join(pictures, `${shot}.png`), png);
+    return png;
+  };
+  g.copied = () => page.evaluate(() => Module._gridblast_saves_copied());
+  // Waits for a copy of the saves after the given count to reach the storage.
+  g.copyAfter = async (count, seconds) => {
+    const end = Date.now() + seconds * 1000;
+    while ((await g.copied()) <= count && Date.now() < end) await page.waitForTimeout(50);
+    return (await g.copied()) > count;
+  };
+  g.shown = (id) => page.evaluate((i) => !document.getElementById(i).hidden, id);
+  return g;
+}
+
+const objectAt = (state, p) => state.objects.find((o) => o.path === p);
+const textOf = (state, p) => {
+  const o = objectAt(state, p);
+  const label = o && o.components.find((c) => c.type === 'Text');
+  return label ? label.fields.text : undefined;
+};
+const active = (state, p) => {
+  const o = objectAt(state, p);
+  return Boolean(o && o.activeInHierarchy);
+};
+
+// Every control a finger uses on the screen now (buttons that take taps and
+// sliders), with the rect its press counts in, in CSS pixels.
+async function fingerTargets(g) {
+  const state = await g.dump();
+  const controls = state.objects.filter((o) => o.activeInHierarchy && o.components.some((c) =>
+    (c.type === 'Button' && c.enabled && c.fields.interactable) || (c.type === 'Slider' && c.enabled)));
+  const found = [];
+  for (const o of controls) found.push({ path: o.path, ...(await g.locate(o.path)) });
+  return found;
+}
+async function checkTargets(g, where) {
+  const small = (await fingerTargets(g)).filter((t) => t.touch.w < 44 - 0.5 || t.touch.h < 44 - 0.5);
+  if (small.length) {
+    throw new Error(`${where}: controls smaller than a fingertip (44 CSS px):\n  ` +
+      small.map((t) => `${t.path}: ${t.touch.w.toFixed(1)} x ${t.touch.h.toFixed(1)}`).join('\n  '));
+  }
+  return (await fingerTargets(g)).length;
+}
+
+// A drag on the settings' slider to a place (0..1), back and forth first, so
+// it writes every frame while copies of the saves are on their way.
+async function slideVolume(g, to) {
+  const slider = await g.locate('Canvas/Settings/Card/Volume');
+  await g.finger('touchStart', [{ x: slider.x, y: slider.y }]);
+  for (let i = 0; i <= 40; ++i) {
+    await g.page.waitForTimeout(16);
+    const t = i === 40 ? to : 0.5 + 0.45 * Math.sin(i / 4);
+    await g.finger('touchMove', [{ x: slider.left + slider.w * t, y: slider.y }]);
+  }
+  await g.page.waitForTimeout(200);
+  await g.finger('touchEnd', []);
+  const state = await g.waitFor(`the volume near ${to}`, (s) => s.prefs.volume && Math.abs(s.prefs.volume.float - to) < 0.08, 5);
+  return state.prefs.volume.float;
+}
+
+async function openSettings(g) {
+  const state = await g.waitFor('the menu', (s) => s.scene.name === 'Menu' && active(s, 'Canvas/SettingsButton/Button'), 30);
+  await g.page.waitForTimeout(300);
+  if (active(state, 'Canvas/Skip')) await g.tap('Canvas/Skip');
+  await g.tap('Canvas/SettingsButton/Button');
+  await g.waitFor('the settings card', (s) => active(s, 'Canvas/Settings/Card/Volume'));
+  await g.page.waitForTimeout(400);  // the card grows in
+}
+
 async function main() {
   const server = await serve(folder, 0);
-  const address = `http://127.0.0.1:${server.address().port}/?lang=en`;
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const address = `${origin}/?lang=en`;
   const browser = await chromium.launch({
     executablePath: findChromium(),
     headless: true,
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
       '--disable-quic', '--autoplay-policy=no-user-gesture-required'],
   });
-  const problems = [];
   let lastPage = null;
   try {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
-    const page = await context.newPage();
-    lastPage = page;
-    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-    page.on('console', (message) => {
-      if (message.type() === 'error' && !/Failed to load resource/.test(message.text())) problems.push(`console: ${message.text()}`);
+    const context = await browser.newContext({ viewport: upright, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    // The phone's motor, as the page asks for it.
+    await context.addInitScript(() => {
+      window.gridblastBuzzes = [];
+      navigator.vibrate = (pattern) => {
+        window.gridblastBuzzes.push(pattern);
+        return true;
+      };
     });
-    page.on('response', (response) => {
+    const a = await openGame(context, address, 'tab A');
+    lastPage = a.page;
+    a.page.on('response', (response) => {
       if (response.status() >= 400) problems.push(`${response.status()} for ${response.url()}`);
     });
-    const touch = await context.newCDPSession(page);
 
-    const dump = async () => {
-      const text = await page.evaluate(() => (window.Module && Module.calledRun ? Module.UTF8ToString(Module._gridblast_dump()) : ''));
-      return text ? JSON.parse(text) : null;
-    };
-    const waitFor = async (what, test, seconds = 20) => {
-      const end = Date.now() + seconds * 1000;
-      for (;;) {
-        const state = await dump();
-        if (state && test(state)) return state;
-        if (Date.now() > end) throw new Error(`waited ${seconds} s for ${what}; the game is in ${state ? state.scene.name : 'no scene'}`);
-        await page.waitForTimeout(100);
-      }
-    };
-    const locate = async (objectPath) => {
-      const text = await page.evaluate((p) => Module.UTF8ToString(Module.ccall('gridblast_locate', 'number', ['string'], [p])), objectPath);
-      if (!text) throw new Error(`no interface object ${objectPath} on the screen`);
-      const r = JSON.parse(text);
-      return { x: r.x + r.w / 2, y: r.y + r.h / 2, w: r.w, h: r.h, left: r.x, top: r.y };
-    };
-    const finger = (type, points) => touch.send('Input.dispatchTouchEvent', { type, touchPoints: points });
-    const tap = async (objectPath) => {
-      const at = await locate(objectPath);
-      await finger('touchStart', [{ x: at.x, y: at.y }]);
-      await page.waitForTimeout(120);  // a few frames even on a slow machine
-      await finger('touchEnd', []);
-      await page.waitForTimeout(150);
-    };
-    const drag = async (from, to, holdMs) => {
-      await finger('touchStart', [{ x: from.x, y: from.y }]);
-      for (let i = 1; i <= 8; ++i) {
-        await page.waitForTimeout(16);
-        await finger('touchMove', [{ x: from.x + ((to.x - from.x) * i) / 8, y: from.y + ((to.y - from.y) * i) / 8 }]);
-      }
-      await page.waitForTimeout(holdMs);
-      await finger('touchEnd', []);
-    };
-    const picture = async (name) => {
-      const png = await page.screenshot();
-      if (pictures) fs.writeFileSync(path.join(pictures, `${name}.png`), png);
-      return png;
-    };
-    const objectAt = (state, p) => state.objects.find((o) => o.path === p);
-    const active = (state, p) => {
-      const o = objectAt(state, p);
-      return Boolean(o && o.activeInHierarchy);
-    };
-
-    await page.goto(address);
-    let state = await waitFor('the menu', (s) => s.scene.name === 'Menu' && s.time.frames > 30, 60);
-    step(`the page runs the menu (${state.time.frames} frames)`);
+    // Opened upright: the request to turn shows, and the game holds from its first frame.
+    await a.page.goto(address);
+    await a.page.waitForFunction(() => window.Module && Module.calledRun && Module.UTF8ToString(Module._gridblast_dump()) !== '', null, { timeout: 60000 });
+    await a.page.waitForTimeout(1500);
+    let state = await a.dump();
+    if (!(await a.shown('turn'))) throw new Error('an upright phone is not asked to turn');
+    if (state.time.frames > 1 || state.time.game > 0.05) throw new Error(`the game ran behind the request to turn: ${state.time.frames} frames`);
+    await a.picture('1-upright');
+    await a.page.setViewportSize(wide);
+    state = await a.waitFor('the menu', (s) => s.scene.name === 'Menu' && s.time.frames > 30, 60);
+    if (await a.shown('turn')) throw new Error('the request to turn stays after turning');
+    step(`opened upright, the game held at frame ${0} until the phone was turned; then the menu runs`);
 
     // The first frame is drawn: the picture holds many colours, not a blank canvas.
-    const colours = await page.evaluate(async (base64) => {
+    const colours = await a.page.evaluate(async (base64) => {
       const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob());
       const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const context = canvas.getContext('2d');
-      context.drawImage(bitmap, 0, 0);
-      const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      const context2d = canvas.getContext('2d');
+      context2d.drawImage(bitmap, 0, 0);
+      const pixels = context2d.getImageData(0, 0, bitmap.width, bitmap.height).data;
       const seen = new Set();
       for (let i = 0; i < pixels.length; i += 4 * 7) seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
       return seen.size;
-    }, (await picture('1-menu')).toString('base64'));
+    }, (await a.picture('2-menu')).toString('base64'));
     if (colours < 50) throw new Error(`the menu's picture has only ${colours} colours: nothing was drawn`);
-    step(`the menu is drawn (${colours} colours)`);
     // How fast the page plays (a figure to read, not judged: machines differ).
-    const first = (await dump()).time.frames;
+    const first = (await a.dump()).time.frames;
     const clock = Date.now();
-    await page.waitForTimeout(2000);
-    const rate = (((await dump()).time.frames - first) * 1000) / (Date.now() - clock);
-    console.log(`browser: the menu runs at ${rate.toFixed(0)} frames a second`);
+    await a.page.waitForTimeout(2000);
+    const rate = (((await a.dump()).time.frames - first) * 1000) / (Date.now() - clock);
+    step(`the menu is drawn (${colours} colours) at ${rate.toFixed(0)} frames a second`);
 
-    // Into the first level by touch, as a player would.
-    if (active(state, 'Canvas/Skip')) await tap('Canvas/Skip');
-    await tap('Canvas/Roads/Story');
-    await waitFor('the story choices', (s) => active(s, 'Canvas/Roads/StoryChoices/Levels'));
-    await tap('Canvas/Roads/StoryChoices/Levels');
-    await waitFor('the level selection', (s) => s.scene.name === 'Levels' && active(s, 'Canvas/Season1/Season1.1.1'));
-    await page.waitForTimeout(300);
-    await picture('2-levels');
-    await tap('Canvas/Season1/Season1.1.1');
-    state = await waitFor('the first level', (s) => s.scene.name === 'Season1.1.1' && active(s, 'Canvas/PanelStart/Card/Close'));
-    await page.waitForTimeout(300);
-    await tap('Canvas/PanelStart/Card/Close');
-    state = await waitFor('the start card to close', (s) => !active(s, 'Canvas/PanelStart/Card/Close'));
-    step('a finger took the menu, the level selection and the start card into Season1.1.1');
+    // Into the first level by touch; the first lift of a finger asks for the whole screen.
+    state = await a.dump();
+    if (active(state, 'Canvas/Skip')) await a.tap('Canvas/Skip');
+    await a.page.waitForTimeout(300);
+    const menuTargets = await checkTargets(a, 'the menu');
+    await a.tap('Canvas/Roads/Story');
+    const fullscreen = await a.page.evaluate(() => document.fullscreenElement !== null);
+    if (!fullscreen) throw new Error('the first tap on a phone did not take the whole screen');
+    await a.waitFor('the story choices', (s) => active(s, 'Canvas/Roads/StoryChoices/Levels'));
+    await a.page.waitForTimeout(300);
+    await checkTargets(a, 'the menu\'s story choices');
+    await a.tap('Canvas/Roads/StoryChoices/Levels');
+    await a.waitFor('the level selection', (s) => s.scene.name === 'Levels' && active(s, 'Canvas/Season1/Season1.1.1'));
+    await a.page.waitForTimeout(300);
+    const levelTargets = await checkTargets(a, 'the level selection');
+    await a.picture('3-levels');
+    await a.tap('Canvas/Season1/Season1.1.1');
+    state = await a.waitFor('the first level', (s) => s.scene.name === 'Season1.1.1' && active(s, 'Canvas/PanelStart/Card/Close'));
+    await a.page.waitForTimeout(300);
+    await checkTargets(a, 'the start card');
+    await a.tap('Canvas/PanelStart/Card/Close');
+    state = await a.waitFor('the start card to close', (s) => !active(s, 'Canvas/PanelStart/Card/Close'));
+    const hudTargets = await checkTargets(a, 'the level');
+    step(`a finger took the menu into Season1.1.1 in fullscreen; ${menuTargets}, ${levelTargets} and ${hudTargets} controls on ` +
+      'the menu, the level selection and the level are all a fingertip\'s size or more');
 
     // Walk: a drag on the player's side of the screen floats the stick to the thumb.
     const before = objectAt(state, 'Player1').position;
-    const stick = await locate('Canvas/Joystick1');
-    const start = { x: stick.x, y: stick.y };
-    await drag(start, { x: start.x + stick.w * 0.3, y: start.y }, 900);
-    state = await dump();
+    const stick = await a.locate('Canvas/Joystick1');
+    await a.drag({ x: stick.x, y: stick.y }, { x: stick.x + stick.w * 0.3, y: stick.y }, 900);
+    state = await a.dump();
     const after = objectAt(state, 'Player1').position;
     if (!(after[0] > before[0] + 0.5)) throw new Error(`the drag did not walk the player: x ${before[0]} -> ${after[0]}`);
     step(`a drag walked the player from x ${before[0].toFixed(2)} to ${after[0].toFixed(2)}`);
 
-    // Lay a bomb with the bomb button.
-    await tap('Canvas/Bomb1');
-    state = await waitFor('a bomb', (s) => active(s, 'Bomb'), 5);
-    await picture('3-bomb');
-    step('the bomb button laid a bomb');
+    // The phone's back key: the level pauses, and back again goes on; the page stays.
+    const where = a.page.url();
+    await a.page.goBack();
+    await a.waitFor('the pause card', (s) => active(s, 'Canvas/PanelExit/Card/Menu'), 5);
+    await a.picture('4-back-pauses');
+    // The pause card may bring an advertisement a moment later: the player closes it.
+    const ad = await a.waitFor('an advertisement', (s) => active(s, 'AdScreen/Card/Close'), 3).catch(() => null);
+    if (ad) {
+      await a.page.waitForTimeout(300);
+      await a.tap('AdScreen/Card/Close');
+      await a.waitFor('the pause card after the advertisement', (s) => active(s, 'Canvas/PanelExit/Card/Menu') && !active(s, 'AdScreen/Card'), 10);
+      step('an advertisement came with the pause card and was closed with its button');
+    }
+    await a.page.goBack();
+    await a.waitFor('the pause card to close', (s) => !active(s, 'Canvas/PanelExit/Card/Menu'), 5);
+    if (a.page.url() !== where) throw new Error(`the back key left the game for ${a.page.url()}`);
+    step('the back key paused the level and, pressed again, went on; the page stayed');
 
-    // Back to the menu through the pause card, and the volume slider.
-    await page.waitForTimeout(200);
-    await tap('Canvas/Pause');
-    await waitFor('the pause card', (s) => active(s, 'Canvas/PanelExit/Card/Menu'));
-    await page.waitForTimeout(600);  // the card grows in
-    // An advertisement may come over the game on the way (its close button
-    // shows after a countdown): the player closes it and taps again.
+    // Out of sight and back: the level waits under its card until a tap.
+    const hide = (hidden) => a.page.evaluate((h) => {
+      if (h) {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      } else {
+        delete document.hidden;
+        delete document.visibilityState;
+      }
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    let copies = await a.copied();
+    const framesBefore = (await a.dump()).time.frames;
+    await hide(true);
+    await a.page.waitForTimeout(500);
+    const hidden = await a.dump();
+    if (hidden.time.frames > framesBefore + 3) throw new Error('a hidden tab kept playing');
+    if (!(await a.copyAfter(copies, 5))) throw new Error('hiding the tab copied no saves');
+    await hide(false);
+    state = await a.waitFor('the card to go on', (s) => active(s, 'Canvas/PanelResume/Card/GoOn'), 5);
+    const still = state.time.scaled;
+    const hint = textOf(state, 'Canvas/PanelResume/Card/Hint');
+    if (hint !== 'Tap to go on') throw new Error(`the card to go on tells a touch player "${hint}"`);
+    await a.page.waitForTimeout(600);
+    state = await a.dump();
+    if (state.time.scaled !== still) throw new Error('the level went on under the card to go on');
+    if (active(state, 'Canvas/PanelExit/Card/Menu') || active(state, 'AdScreen/Card/Close')) throw new Error('a hide brought the pause card or an ad');
+    await a.picture('5-go-on');
+    await a.tap('Canvas/PanelResume');
+    await a.waitFor('the level to go on', (s) => !active(s, 'Canvas/PanelResume') && s.time.scaled > still, 5);
+    step('a hidden tab holds still and copies its saves; shown again, the level waits under its card until a tap');
+
+    // The bomb goes down as the thumb lands; the player stays in its blast, and the death buzzes the phone.
+    const bomb = await a.locate('Canvas/Bomb1');
+    await a.finger('touchStart', [{ x: bomb.x, y: bomb.y }]);
+    await a.page.waitForTimeout(500);
+    state = await a.dump();
+    if (!active(state, 'Bomb')) throw new Error('no bomb while the thumb is still on the button');
+    await a.picture('6-bomb');
+    await a.finger('touchEnd', []);
+    await a.waitFor('the loss card', (s) => active(s, 'Canvas/PanelLose/Card/Lose2'), 10);
+    const buzzes = await a.page.evaluate(() => window.gridblastBuzzes.slice());
+    if (buzzes.length < 2) throw new Error(`the blast at the player's feet and the death buzzed ${buzzes.length} times`);
+    step(`the bomb went down as the thumb landed; its blast and the death buzzed the phone (${buzzes.join(', ')} ms)`);
+
+    // Back to the menu, and the volume.
+    await a.page.waitForTimeout(800);
     for (let tries = 0; ; ++tries) {
-      await tap('Canvas/PanelExit/Card/Menu');
-      state = await waitFor('the menu or an advertisement', (s) => s.scene.name === 'Menu' || active(s, 'AdScreen/Card/Close'), 30);
-      if (state.scene.name === 'Menu' || tries === 2) break;
-      await picture('4-advertisement');
-      await page.waitForTimeout(300);
-      await tap('AdScreen/Card/Close');
-      step('an advertisement came over the pause card and was closed with its button');
-      await waitFor('the pause card again', (s) => s.scene.name === 'Menu' || active(s, 'Canvas/PanelExit/Card/Menu'));
-      if ((await dump()).scene.name === 'Menu') break;
-      await page.waitForTimeout(300);
+      await a.tap('Canvas/PanelLose/Card/Lose2');
+      state = await a.waitFor('the levels or an advertisement', (s) => s.scene.name === 'Levels' || active(s, 'AdScreen/Card/Close'), 30);
+      if (state.scene.name === 'Levels' || tries === 2) break;
+      await a.page.waitForTimeout(300);
+      await a.tap('AdScreen/Card/Close');
+      step('an advertisement came over the loss card and was closed with its button');
+      await a.waitFor('the levels or the loss card', (s) => s.scene.name === 'Levels' || active(s, 'Canvas/PanelLose/Card/Lose2'));
+      if ((await a.dump()).scene.name === 'Levels') break;
+      await a.page.waitForTimeout(300);
     }
-    state = await waitFor('the menu again', (s) => s.scene.name === 'Menu' && active(s, 'Canvas/SettingsButton/Button'));
-    await page.waitForTimeout(300);
-    if (active(state, 'Canvas/Skip')) await tap('Canvas/Skip');
-    await tap('Canvas/SettingsButton/Button');
-    await waitFor('the settings card', (s) => active(s, 'Canvas/Settings/Card/Volume'));
-    await page.waitForTimeout(400);
-    const slider = await locate('Canvas/Settings/Card/Volume');
-    const was = (await dump()).prefs.volume;
-    // A long drag back and forth writes every frame while copies of the saves are on their way.
-    await finger('touchStart', [{ x: slider.x, y: slider.y }]);
-    for (let i = 0; i <= 60; ++i) {
-      await page.waitForTimeout(16);
-      const t = i === 60 ? 0.2 : 0.5 + 0.45 * Math.sin(i / 4);
-      await finger('touchMove', [{ x: slider.left + slider.w * t, y: slider.y }]);
-    }
-    await page.waitForTimeout(200);
-    await finger('touchEnd', []);
-    state = await waitFor('the volume to change', (s) => s.prefs.volume && Math.abs(s.prefs.volume.float - 0.2) < 0.08, 5);
-    const volume = state.prefs.volume.float;
-    await picture('5-settings');
+    await a.waitFor('the level selection', (s) => s.scene.name === 'Levels' && active(s, 'Canvas/Back'));
+    await a.page.waitForTimeout(300);
+    await a.tap('Canvas/Back');
+    await openSettings(a);
+    await checkTargets(a, 'the settings');
+    const was = (await a.dump()).prefs.volume;
+    const volume = await slideVolume(a, 0.2);
+    await a.picture('7-settings');
     step(`a drag back and forth on the slider left the volume at ${volume.toFixed(3)} (it was ${was ? was.float : 'its default'})`);
 
+    // The settings' switch leaves the whole screen and takes it again.
+    await a.tap('Canvas/Settings/Card/Fullscreen');
+    await a.page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+    await a.tap('Canvas/Settings/Card/Fullscreen');
+    await a.page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+    step('the settings\' switch left the whole screen and took it again');
+
     // The saves reach the browser's storage, and a reload finds them there.
-    const copied = async () => page.evaluate(() => Module._gridblast_saves_copied());
-    // Waits for a copy of the saves after the given count to reach the storage.
-    const copyAfter = async (count, seconds) => {
-      const end = Date.now() + seconds * 1000;
-      while ((await copied()) <= count && Date.now() < end) await page.waitForTimeout(50);
-      return (await copied()) > count;
-    };
-    await copyAfter(await copied(), 10);
-    await page.waitForTimeout(300);
-    await page.reload();
-    state = await waitFor('the menu after the reload', (s) => s.scene.name === 'Menu' && s.time.frames > 10, 60);
+    await a.copyAfter(await a.copied(), 10);
+    await a.page.waitForTimeout(300);
+    await a.page.reload();
+    state = await a.waitFor('the menu after the reload', (s) => s.scene.name === 'Menu' && s.time.frames > 10, 60);
     const again = state.prefs.volume ? state.prefs.volume.float : undefined;
     if (again !== volume) throw new Error(`after the reload the volume is ${again}, not ${volume}`);
     const complaints = state.log.filter((line) => /^(Preferences|Saves):/.test(line));
     if (complaints.length) throw new Error(`the store complained after the reload:\n  ${complaints.join('\n  ')}`);
     step(`after a reload the volume is still ${again.toFixed(3)}`);
-    await picture('6-reloaded');
 
-    // The tab out of sight: the game holds still and its saves are copied at once.
-    const copiesBefore = await copied();
-    const framesBefore = (await dump()).time.frames;
-    await page.evaluate(() => {
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
-      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
-      document.dispatchEvent(new Event('visibilitychange'));
+    // A second tab waits for the first; "Play here" takes the saves over with nothing lost either way.
+    const b = await openGame(context, address, 'tab B');
+    await b.page.setViewportSize(wide);
+    lastPage = b.page;
+    await b.page.goto(address);
+    await b.page.waitForFunction(() => !document.getElementById('elsewhere').hidden, null, { timeout: 60000 });
+    await b.page.waitForTimeout(1000);
+    if (await b.dump()) throw new Error('the second tab runs a game beside the first');
+    await b.picture('8-elsewhere');
+    copies = await a.copied();
+    await a.page.waitForTimeout(300);
+    await b.page.tap('#play-here');
+    state = await b.waitFor('the menu in the second tab', (s) => s.scene.name === 'Menu', 30);
+    await a.page.waitForFunction(() => !document.getElementById('elsewhere').hidden, null, { timeout: 10000 });
+    if (!state.prefs.volume || state.prefs.volume.float !== volume) throw new Error(`tab B took over a volume of ${JSON.stringify(state.prefs.volume)}, not ${volume}`);
+    await openSettings(b);
+    const volumeB = await slideVolume(b, 0.7);
+    await b.copyAfter(await b.copied(), 10);
+    await a.page.tap('#play-here');
+    state = await a.waitFor('the menu back in the first tab', (s) => s.scene.name === 'Menu', 60);
+    await b.page.waitForFunction(() => !document.getElementById('elsewhere').hidden, null, { timeout: 10000 });
+    if (!state.prefs.volume || state.prefs.volume.float !== volumeB) throw new Error(`tab A took back a volume of ${JSON.stringify(state.prefs.volume)}, not ${volumeB}`);
+    lastPage = a.page;
+    step(`a second tab waited; "Play here" handed the saves over (volume ${volume.toFixed(3)}) and back (${volumeB.toFixed(3)}), nothing lost`);
+    await b.page.close();
+
+    // The cut-outs of a notched phone: the game keeps its controls clear of them.
+    const cdp = await context.newCDPSession(a.page);
+    let notch = 'no cut-out emulation in this Chromium';
+    try {
+      const coinsBefore = await a.locate('Canvas/Wallet/Coins');
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 44, right: 44, top: 0, bottom: 20 } });
+      await a.page.evaluate(() => window.dispatchEvent(new Event('resize')));
+      await a.page.waitForTimeout(400);
+      const coins = await a.locate('Canvas/Wallet/Coins');
+      if (!(coins.left >= 44 - 0.5)) throw new Error(`the coins lie under the notch: x ${coins.left.toFixed(1)} (was ${coinsBefore.left.toFixed(1)})`);
+      notch = `the coins moved from x ${coinsBefore.left.toFixed(1)} to ${coins.left.toFixed(1)} CSS px, clear of a 44 px notch`;
+      await a.picture('9-notch');
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+    } catch (error) {
+      if (!/setSafeAreaInsetsOverride/.test(error.message)) throw error;
+    }
+    step(notch);
+
+    // Installable: the manifest and its icons, and the service worker with the game's files.
+    const manifest = await a.page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
+    const sizes = manifest.icons.map((icon) => icon.sizes);
+    if (manifest.display !== 'fullscreen' || manifest.orientation !== 'landscape' || !sizes.includes('192x192') || !sizes.includes('512x512')) {
+      throw new Error(`the manifest falls short: ${JSON.stringify(manifest)}`);
+    }
+    for (const icon of manifest.icons) {
+      const size = await a.page.evaluate(async (src) => {
+        const bitmap = await createImageBitmap(await (await fetch(src)).blob());
+        return `${bitmap.width}x${bitmap.height}`;
+      }, icon.src);
+      if (size !== icon.sizes) throw new Error(`${icon.src} is ${size}, not ${icon.sizes}`);
+    }
+    const kept = await a.page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      const names = (await caches.keys()).filter((name) => name.startsWith('gridblast-'));
+      const cache = await caches.open(names[0]);
+      return { names, files: (await cache.keys()).map((request) => new URL(request.url).pathname) };
     });
-    await page.waitForTimeout(500);
-    const hidden = await dump();
-    if (hidden.time.frames > framesBefore + 3) throw new Error('a hidden tab kept playing');
-    if (!(await copyAfter(copiesBefore, 5))) throw new Error('hiding the tab copied no saves');
-    await page.evaluate(() => {
-      delete document.hidden;
-      delete document.visibilityState;
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
-    await waitFor('the game to go on', (s) => s.time.frames > hidden.time.frames + 10, 5);
-    step('a hidden tab holds the game still and copies its saves; shown again, it goes on');
+    if (kept.names.length !== 1) throw new Error(`the service worker keeps ${kept.names.length} versions`);
+    for (const file of ['/', '/gridblast.html', '/gridblast.js', '/gridblast.wasm', '/gridblast.data']) {
+      if (!kept.files.includes(file)) throw new Error(`the service worker keeps no ${file}: ${kept.files.join(' ')}`);
+    }
+    step(`the game installs: a manifest with icons of ${sizes.join(' and ')}, and ${kept.names[0]} keeps ${kept.files.length} files`);
 
-    // A phone held upright is asked to turn; turned, the game goes on.
-    await page.setViewportSize({ width: 390, height: 844 });
-    await page.waitForTimeout(400);
-    const upright = await page.evaluate(() => !document.getElementById('turn').hidden);
-    if (!upright) throw new Error('an upright phone is not asked to turn');
-    const still = (await dump()).time.frames;
-    await picture('7-turn');
-    await page.waitForTimeout(300);
-    if ((await dump()).time.frames > still + 3) throw new Error('the game played on under the request to turn');
-    await page.setViewportSize({ width: 844, height: 390 });
-    await page.waitForTimeout(400);
-    if (!(await page.evaluate(() => document.getElementById('turn').hidden))) throw new Error('the request to turn stays after turning');
-    await waitFor('the game to go on after turning', (s) => s.time.frames > still + 10, 5);
-    await picture('8-turned');
-    step('an upright phone is asked to turn and the game holds until it is turned');
+    // No network: the server is gone, and the game starts again from what the browser kept.
+    server.closeAllConnections();
+    await new Promise((resolve) => server.close(resolve));
+    await a.page.reload();
+    state = await a.waitFor('the menu without a network', (s) => s.scene.name === 'Menu' && s.time.frames > 10, 60);
+    if (!state.prefs.volume || state.prefs.volume.float !== volumeB) throw new Error('the saves are not there without a network');
+    await a.picture('10-offline');
+    step('with the server gone, a reload starts the game from the kept files, with its saves');
 
-    const real = problems;
-    if (real.length) throw new Error(`the page reported:\n  ${real.join('\n  ')}`);
+    if (problems.length) throw new Error(`the page reported:\n  ${problems.join('\n  ')}`);
   } catch (error) {
     if (pictures && lastPage) await lastPage.screenshot({ path: path.join(pictures, 'failed.png') }).catch(() => {});
     throw error;
@@ -274,5 +457,6 @@ async function main() {
 
 main().catch((error) => {
   console.error(`browser test failed after ${steps.length} steps: ${error.message}`);
+  if (process.env.GRIDBLAST_TEST_TRACE) console.error(error.stack);
   process.exit(1);
 });

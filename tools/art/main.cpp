@@ -110,6 +110,23 @@ art::Pixels Enlarged(const art::Pixels& small, int k) {
   return big;
 }
 
+// The game's icon on a phone's home screen: the dark bomb on a gold disc
+// over the page's night blue. It fills its square and keeps the bomb in the
+// middle 66%, so a launcher that cuts it to a circle or a rounded square
+// keeps all of the bomb.
+art::Pixels AppIcon(int size) {
+  art::Pixels icon(size, size);
+  icon.Rect(0, 0, size, size, art::Hex(0x141826));
+  const float middle = static_cast<float>(size) * 0.5f;
+  icon.Ellipse(middle, middle, middle * 0.8f, middle * 0.8f, art::Hex(0xc8951f));
+  icon.Ellipse(middle, middle, middle * 0.74f, middle * 0.74f, art::Hex(0xf7c948));
+  const art::Pixels bomb = art::DrawBomb(0);
+  const int k = size * 2 / 3 / bomb.width();
+  const art::Pixels big = Enlarged(bomb, k);
+  icon.Blit(big, (size - big.width()) / 2, (size - big.height()) / 2);
+  return icon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,10 +145,12 @@ int main(int argc, char** argv) {
   tileset.Blit(art::DrawWall(0), 16, 0);
   tileset.Blit(art::DrawBlock(0), 32, 0);
   tileset.Blit(art::DrawFloor(0, true), 48, 0);
-  // The browser page's icon: a bomb.
+  // The browser page's icon: a bomb; and the installed game's, at two sizes.
   const art::Pixels icon = Enlarged(art::DrawBomb(0), 4);
   if (!art::WritePng(tileset, std::string(argv[1]) + "/tileset.png", error) ||
-      !art::WritePng(icon, std::string(argv[1]) + "/icon.png", error) || !atlas.Write(argv[1], error)) {
+      !art::WritePng(icon, std::string(argv[1]) + "/icon.png", error) ||
+      !art::WritePng(AppIcon(192), std::string(argv[1]) + "/icon_192.png", error) ||
+      !art::WritePng(AppIcon(512), std::string(argv[1]) + "/icon_512.png", error) || !atlas.Write(argv[1], error)) {
     std::fprintf(stderr, "gridblast_art: %s\n", error.c_str());
     return 1;
   }
