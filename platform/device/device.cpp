@@ -26,11 +26,12 @@ EM_JS(void, PageFullscreen, (int on), {
 });
 
 EM_JS(int, CoarsePointer, (), {
-  return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
+  var page = typeof window !== 'undefined' ? window : null;  // none under Node
+  return page && page.matchMedia && page.matchMedia('(pointer: coarse)').matches ? 1 : 0;
 });
 
 EM_JS(void, PageVibrate, (int milliseconds), {
-  if (navigator.vibrate) {
+  if (typeof navigator !== 'undefined' && navigator.vibrate) {
     try {
       navigator.vibrate(milliseconds);
     } catch (e) {
