@@ -159,11 +159,11 @@ void BuildSettings(GameObject* canvas, PanelActionsSale* side) {
 // The way out asks first: a back key pressed once too often keeps the player
 // in the game. Returns the card's layer, hidden.
 GameObject* BuildLeaveCard(GameObject* canvas) {
-  GameObject* card = ui::MakeModal(canvas, "Leave", {560, 300});
+  GameObject* card = ui::MakeModal(canvas, "Leave", {560, 270});
   GameObject* layer = card->parent();
   ui::MakeLabel(ui::MakePinned(card, "Title", {0.5f, 0}, {0, 64}, {500, 56}), kLeaveQuestion, 36, ui::kGold, true)->outline = 3;
   const ObjectRef shown(layer);
-  const std::vector<Button*> buttons = ui::Buttons(card, ui::Row({0.5f, 1}, {-240, -86}, {230, 88}, 20),
+  const std::vector<Button*> buttons = ui::Buttons(card, ui::Row({0.5f, 1}, {-240, -80}, {230, 88}, 20),
                                                    {{"Stay", "", "ui/button_green", [shown] { SetShown(shown, false); }},
                                                     {"Leave", "", "ui/button", [] {
                                                        SDL_Event quit{};
