@@ -1,11 +1,16 @@
 // The whole frame of the heaviest scene the game has (the last story level:
 // its ghosts, bombers, players' controls and panels, with bombs and blasts
 // going off): two physics steps, the frame's steps, drawing and present.
-// Beside it, in the same run, bare SDL draws the very same picture: the SDL
-// calls one frame made, recorded and replayed without the engine. Prints
-// both and their ratio.
+// Beside it, in the same run, bare SDL draws the very same pictures: the SDL
+// calls of the same frames (the same seed), recorded and replayed without the
+// engine. The maze's still layers are kept as pictures, so this is the
+// limit: one copy of the maze and the draws of what moves and of the panels.
+// Prints both and their ratio.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <vector>
 
@@ -42,16 +47,6 @@ std::unique_ptr<gb::Session> StartSession() {
   return session;
 }
 
-void BM_OurFrame(benchmark::State& state) {
-  auto session = StartSession();
-  if (!session) return state.SkipWithError("no session");
-  for (auto _ : state) {
-    session->Frame(kTwoSteps);
-    session->renderer().RenderFrame();
-    SDL_RenderPresent(session->renderer().sdl());
-  }
-}
-
 void Replay(SDL_Renderer* r, const std::vector<gb::Renderer::DrawCall>& calls) {
   using Kind = gb::Renderer::DrawCall::Kind;
   for (const auto& c : calls) {
@@ -82,18 +77,81 @@ void Replay(SDL_Renderer* r, const std::vector<gb::Renderer::DrawCall>& calls) {
   }
 }
 
-void BM_BareSdlSamePicture(benchmark::State& state) {
-  auto session = StartSession();
-  if (!session) return state.SkipWithError("no session");
-  std::vector<gb::Renderer::DrawCall> calls;
-  session->renderer().RecordTo(&calls);
-  session->renderer().RenderFrame();
-  session->renderer().RecordTo(nullptr);
-  state.counters["calls"] = static_cast<double>(calls.size());
-  for (auto _ : state) {
-    Replay(session->renderer().sdl(), calls);
-    SDL_RenderPresent(session->renderer().sdl());
+// One frame each way, by name, so an instruction count can take just them
+// (bench/instructions.sh).
+__attribute__((noinline)) void OurFrame(gb::Session& session) {
+  session.Frame(kTwoSteps);
+  session.renderer().RenderFrame();
+  SDL_RenderPresent(session.renderer().sdl());
+}
+
+__attribute__((noinline)) void BareFrame(SDL_Renderer* renderer, const std::vector<gb::Renderer::DrawCall>& calls) {
+  Replay(renderer, calls);
+  SDL_RenderPresent(renderer);
+}
+
+// The very frames a session plays, each frame's SDL calls recorded (the
+// session stays: the calls name its textures).
+struct Recording {
+  std::unique_ptr<gb::Session> session;
+  std::vector<std::vector<gb::Renderer::DrawCall>> frames;
+};
+
+Recording RecordFrames(int count) {
+  Recording r{StartSession(), {}};
+  if (!r.session) return r;
+  r.session->Frame(kTwoSteps);  // the first frame, as each way's warm-up
+  r.session->renderer().RenderFrame();
+  for (int i = 0; i < count; ++i) {
+    r.session->Frame(kTwoSteps);
+    r.frames.emplace_back();
+    r.session->renderer().RecordTo(&r.frames.back());
+    r.session->renderer().RenderFrame();
+    r.session->renderer().RecordTo(nullptr);
   }
+  return r;
+}
+
+std::unique_ptr<gb::Session> WarmSession() {
+  auto session = StartSession();
+  if (!session) return nullptr;
+  session->Frame(kTwoSteps);  // the sheets decoded, the maze's pictures drawn
+  session->renderer().RenderFrame();
+  return session;
+}
+
+constexpr int kRecorded = 240;
+
+void BM_OurFrame(benchmark::State& state) {
+  auto session = WarmSession();
+  if (!session) return state.SkipWithError("no session");
+  int frames = 0;
+  int redraws = -session->renderer().stillRedraws();
+  for (auto _ : state) {
+    // The same frames the bare side replays, again from the start.
+    if (frames++ == kRecorded) {
+      state.PauseTiming();
+      redraws += session->renderer().stillRedraws();
+      session.reset();  // one game on the store at a time
+      session = WarmSession();
+      redraws -= session->renderer().stillRedraws();
+      frames = 1;
+      state.ResumeTiming();
+    }
+    OurFrame(*session);
+  }
+  redraws += session->renderer().stillRedraws();
+  state.counters["maze redraws"] = static_cast<double>(redraws) / static_cast<double>(state.iterations());
+}
+
+void BM_BareSdlSamePicture(benchmark::State& state) {
+  const Recording recording = RecordFrames(kRecorded);
+  if (!recording.session) return state.SkipWithError("no session");
+  size_t calls = 0;
+  for (const auto& frame : recording.frames) calls += frame.size();
+  state.counters["calls"] = static_cast<double>(calls) / kRecorded;
+  size_t i = 0;
+  for (auto _ : state) BareFrame(recording.session->renderer().sdl(), recording.frames[i++ % recording.frames.size()]);
 }
 
 BENCHMARK(BM_OurFrame)->Unit(benchmark::kMillisecond);
@@ -102,6 +160,20 @@ BENCHMARK(BM_BareSdlSamePicture)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // frame_bench --frames N: N frames each way and nothing else, for an
+  // instruction count of OurFrame and BareFrame (bench/instructions.sh).
+  if (argc == 3 && std::string(argv[1]) == "--frames") {
+    const int frames = std::max(1, std::atoi(argv[2]));
+    {
+      auto ours = WarmSession();
+      if (!ours) return 1;
+      for (int i = 0; i < frames; ++i) OurFrame(*ours);
+    }
+    const Recording bare = RecordFrames(frames);
+    if (!bare.session) return 1;
+    for (const auto& frame : bare.frames) BareFrame(bare.session->renderer().sdl(), frame);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   gb::bench::RatioReporter reporter;
   const double ratio = reporter.RunAndCompare("BM_OurFrame", "BM_BareSdlSamePicture");

@@ -38,14 +38,21 @@ void Camera2D::Update() {
   if (fitsScreen_ && fit_.screenVersion != Screen::version()) Refit();
 }
 
+Vector2 Camera2D::DrawnShake() const {
+  const float k = outputScale > 0 ? outputScale : 1.0f;
+  return {std::round(shake.x * k) / k, std::round(shake.y * k) / k};
+}
+
 Vector2 Camera2D::WorldToScreen(Vector2 world) const {
-  return {focusArea.x + focusArea.w * 0.5f + (world.x - center.x) * pixelsPerUnit + shake.x,
-          focusArea.y + focusArea.h * 0.5f - (world.y - center.y) * pixelsPerUnit + shake.y};
+  const Vector2 pushed = DrawnShake();
+  return {focusArea.x + focusArea.w * 0.5f + (world.x - center.x) * pixelsPerUnit + pushed.x,
+          focusArea.y + focusArea.h * 0.5f - (world.y - center.y) * pixelsPerUnit + pushed.y};
 }
 
 Vector2 Camera2D::ScreenToWorld(Vector2 screen) const {
-  return {center.x + (screen.x - shake.x - focusArea.x - focusArea.w * 0.5f) / pixelsPerUnit,
-          center.y - (screen.y - shake.y - focusArea.y - focusArea.h * 0.5f) / pixelsPerUnit};
+  const Vector2 pushed = DrawnShake();
+  return {center.x + (screen.x - pushed.x - focusArea.x - focusArea.w * 0.5f) / pixelsPerUnit,
+          center.y - (screen.y - pushed.y - focusArea.y - focusArea.h * 0.5f) / pixelsPerUnit};
 }
 
 void Camera2D::Describe(FieldVisitor& v) {

@@ -20,8 +20,12 @@ class Camera2D : public Component {
   Rect playArea = kScreenRect;    // logical rect the world is drawn into
   Rect focusArea = kScreenRect;   // logical rect the world is centred in
   Color background{0.08f, 0.09f, 0.12f, 1.0f};
-  // Drawing only: logical pixels the view is pushed aside (a shake).
+  // Drawing only: logical pixels the view is pushed aside (a shake). It is
+  // drawn in whole output pixels (outputScale of them to a logical pixel,
+  // set by the renderer), so the maze moves as one picture.
   Vector2 shake;
+  float outputScale = 1.0f;
+  Vector2 DrawnShake() const;
 
   // Fits a grid of width x height cells (cell (0, 0) at the origin) into area:
   // the largest whole multiple of artPixelsPerUnit that fits, so pixel art

@@ -90,6 +90,7 @@ Renderer::~Renderer() {
   for (SDL_Texture* t : atlasTextures_) {
     if (t) SDL_DestroyTexture(t);
   }
+  DropStillPictures();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (target_) SDL_FreeSurface(target_);
   if (window_) SDL_DestroyWindow(window_);
@@ -112,6 +113,7 @@ void Renderer::RebuildTextures() {
   for (SDL_Texture* t : atlasTextures_) {
     if (t) SDL_DestroyTexture(t);
   }
+  DropStillPictures();
   // Made as they are first drawn, from sheets decoded as they are first needed.
   atlasTextures_.assign(SpriteLibrary::atlases().size(), nullptr);
   atlasTried_.assign(atlasTextures_.size(), false);
@@ -142,6 +144,7 @@ void Renderer::Resize(int width, int height) {
       if (t) SDL_DestroyTexture(t);
     }
     atlasTextures_.clear();
+    DropStillPictures();
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(target_);
     options_.width = width;
@@ -230,7 +233,7 @@ void Renderer::RenderFrame() {
   Record({DrawCall::Kind::kClear});
 
   if (Camera2D* camera = Camera2D::main.get(); camera && camera->isActiveAndEnabled()) {
-    FillRect(camera->playArea, camera->background);
+    camera->outputScale = viewport_.scale;
     PushClip(camera->playArea);
     std::vector<Drawable> live;
     for (const Drawable& d : drawables_) {
@@ -240,11 +243,150 @@ void Renderer::RenderFrame() {
       const int oa = a.drawable->DrawOrder(), ob = b.drawable->DrawOrder();
       return oa != ob ? oa < ob : a.order < b.order;
     });
-    for (const Drawable& d : live) d.drawable->DrawWorld(*this, *camera);
+    // Runs of still layers (the maze's tiles) come from their pictures; what
+    // moves is drawn between and over them.
+    // The background, unless the bottom picture brings it.
+    if (live.empty() || !live[0].drawable->standsStill() || !keepStill_ || stillFailed_) FillRect(camera->playArea, camera->background);
+    size_t picture = 0;
+    for (size_t i = 0; i < live.size();) {
+      size_t end = i;
+      while (end < live.size() && live[end].drawable->standsStill()) ++end;
+      if (end > i && keepStill_ && DrawStillRun(picture, live, i, end, *camera)) {
+        ++picture;
+        i = end;
+        continue;
+      }
+      for (end = std::max(end, i + 1); i < end; ++i) live[i].drawable->DrawWorld(*this, *camera);
+    }
     PopClip();
   }
   for (Overlay* overlay : std::vector<Overlay*>(overlays_)) overlay->DrawOverlay(*this);
   rendered_ = true;
+}
+
+namespace {
+
+// FNV-1a over the bytes of plain values: what a still picture shows.
+struct LookHash {
+  uint64_t value = 1469598103934665603ull;
+  template <class T>
+  void Add(const T& part) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&part);
+    for (size_t i = 0; i < sizeof(T); ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+  }
+};
+
+}  // namespace
+
+void Renderer::DropStillPictures() {
+  for (StillPicture& picture : stills_) {
+    if (picture.texture) SDL_DestroyTexture(picture.texture);
+  }
+  stills_.clear();
+}
+
+bool Renderer::DrawStillRun(size_t index, const std::vector<Drawable>& sorted, size_t begin, size_t end, Camera2D& camera) {
+  if (stillFailed_) {
+    if (begin == 0) FillRect(camera.playArea, camera.background);
+    return false;
+  }
+  // The bottom run holds the background and is opaque; another lies over
+  // what moves under it, so it must leave exact pixels where it is clear.
+  const bool bottom = begin == 0;
+  if (!bottom) {
+    for (size_t i = begin; i < end; ++i) {
+      if (!sorted[i].drawable->hardEdged()) return false;
+    }
+  }
+  const int w = viewport_.outputWidth, h = viewport_.outputHeight;
+  // What the picture shows: the camera unshaken (a shake moves the picture
+  // by whole pixels), the screen's fit, and each layer's look.
+  LookHash look;
+  for (float part : {camera.center.x, camera.center.y, camera.pixelsPerUnit, camera.focusArea.x, camera.focusArea.y,
+                     camera.focusArea.w, camera.focusArea.h, camera.background.r, camera.background.g, camera.background.b,
+                     camera.background.a, viewport_.scale, viewport_.offsetX, viewport_.offsetY}) {
+    look.Add(part);
+  }
+  look.Add(textureGeneration_);
+  look.Add(bottom);
+  for (size_t i = begin; i < end; ++i) {
+    look.Add(sorted[i].drawable);
+    look.Add(sorted[i].drawable->lookKey());
+  }
+  if (stills_.size() <= index) stills_.resize(index + 1);
+  StillPicture& picture = stills_[index];
+  if (!picture.texture || picture.width != w || picture.height != h) {
+    if (picture.texture) SDL_DestroyTexture(picture.texture);
+    picture = {};
+    picture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!picture.texture) {
+      stillFailed_ = true;
+      if (bottom) FillRect(camera.playArea, camera.background);
+      return false;
+    }
+    picture.width = w;
+    picture.height = h;
+  }
+  if (picture.key != look.value) {
+    std::vector<DrawCall>* recording = recording_;
+    recording_ = nullptr;
+    if (SDL_SetRenderTarget(renderer_, picture.texture) != 0) {
+      recording_ = recording;
+      stillFailed_ = true;
+      if (bottom) FillRect(camera.playArea, camera.background);
+      return false;
+    }
+    // The whole output, unclipped: a shaken copy brings in what lay beyond
+    // the play area. The bottom run starts from the background everywhere.
+    const Vector2 shake = camera.shake;
+    camera.shake = {};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (bottom) {
+      SDL_SetRenderDrawColor(renderer_, Byte(camera.background.r), Byte(camera.background.g), Byte(camera.background.b),
+                             Byte(camera.background.a));
+    } else {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    }
+    SDL_RenderClear(renderer_);
+    for (size_t i = begin; i < end; ++i) sorted[i].drawable->DrawWorld(*this, camera);
+    if (bottom) {
+      picture.bounds = {0, 0, w, h};
+    } else {
+      // Only where its layers draw: the rest of the picture is clear.
+      float x0 = static_cast<float>(w), y0 = static_cast<float>(h), x1 = 0, y1 = 0;
+      for (size_t i = begin; i < end; ++i) {
+        const Rect r = viewport_.ToPixels(sorted[i].drawable->lookBounds(camera));
+        if (r.w <= 0 || r.h <= 0) continue;
+        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y), x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
+      }
+      const int left = std::max(0, static_cast<int>(std::floor(x0)) - 1), top = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+      const int right = std::min(w, static_cast<int>(std::ceil(x1)) + 1), down = std::min(h, static_cast<int>(std::ceil(y1)) + 1);
+      picture.bounds = {left, top, std::max(0, right - left), std::max(0, down - top)};
+    }
+    camera.shake = shake;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    ApplyClip();
+    recording_ = recording;
+    SDL_SetTextureBlendMode(picture.texture, bottom ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    picture.key = look.value;
+    ++stillRedraws_;
+  }
+  // The picture pushed by the shake in whole pixels, inside the play area's
+  // clip: one copy, blended only where it lies over what moves.
+  const Vector2 pushed = camera.DrawnShake();
+  const float dx = std::round(pushed.x * viewport_.scale), dy = std::round(pushed.y * viewport_.scale);
+  // Pushed aside, the bottom picture leaves a strip of the play area bare.
+  if (bottom && (dx != 0 || dy != 0)) FillRect(camera.playArea, camera.background);
+  const SDL_Rect src = picture.bounds;
+  const SDL_FRect dst{static_cast<float>(src.x) + dx, static_cast<float>(src.y) + dy, static_cast<float>(src.w),
+                      static_cast<float>(src.h)};
+  if (src.w > 0 && src.h > 0) {
+    SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture.texture, 255);
+    SDL_RenderCopyF(renderer_, picture.texture, &src, &dst);
+    Record({DrawCall::Kind::kCopy, picture.texture, src, dst, 0, 0, 255, 255, 255, 255});
+  }
+  return true;
 }
 
 namespace {

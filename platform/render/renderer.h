@@ -53,6 +53,16 @@ class WorldDrawable {
   virtual ~WorldDrawable() = default;
   virtual int DrawOrder() const = 0;
   virtual void DrawWorld(class Renderer& renderer, const Camera2D& camera) = 0;
+  // A look that stands still (a tile layer): the renderer keeps a run of
+  // such layers in a picture of its own and draws them again only when a
+  // lookKey() changes (or the camera moves). A run over the bottom of the
+  // world takes the background too; a run over something that moves needs
+  // hard edges (no pixel half clear) and the bounds it draws in, so its
+  // picture lies over what is under it exactly as its tiles would.
+  virtual bool standsStill() const { return false; }
+  virtual uint64_t lookKey() const { return 0; }
+  virtual bool hardEdged() const { return false; }
+  virtual Rect lookBounds(const Camera2D&) const { return {}; }
 };
 
 // Something drawn over the world (the user interface).
@@ -133,6 +143,10 @@ class Renderer : public EngineService {
 
   // Bumped when the device lost its textures; cached text re-renders.
   unsigned textureGeneration() const { return textureGeneration_; }
+  // How many times the world's still layers were drawn anew (tests, benchmarks).
+  int stillRedraws() const { return stillRedraws_; }
+  // Off: every layer is drawn each frame, as a picture to compare with.
+  void KeepStillPictures(bool keep) { keepStill_ = keep; }
 
  private:
   SDL_Texture* AtlasTexture(int atlas);
@@ -162,8 +176,22 @@ class Renderer : public EngineService {
   std::vector<Drawable> drawables_;
   uint64_t nextOrder_ = 0;
   std::vector<class Overlay*> overlays_;
+  // The world's runs of still layers, each as last drawn (the first, if it
+  // lies at the bottom, with the play area's background).
+  struct StillPicture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    uint64_t key = 0;
+    SDL_Rect bounds{};  // output pixels it holds
+  };
+  std::vector<StillPicture> stills_;
+  bool stillFailed_ = false;  // the device takes no such texture: layers are drawn as they are
+  bool DrawStillRun(size_t picture, const std::vector<Drawable>& sorted, size_t begin, size_t end, Camera2D& camera);
+  void DropStillPictures();
   std::vector<Rect> clips_;
   unsigned textureGeneration_ = 1;
+  int stillRedraws_ = 0;
+  bool keepStill_ = true;
   bool rendered_ = false;
 };
 

@@ -1,9 +1,8 @@
 #include "platform/render/sprite.h"
 
-#include <sstream>
-
 #include <deque>
 #include <set>
+#include <sstream>
 #include <unordered_map>
 
 #include <SDL.h>
@@ -139,6 +138,20 @@ SDL_Surface* SpriteLibrary::Pixels(int atlas) {
   image.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   return image.surface;
+}
+
+bool SpriteLibrary::HardEdged(const SpriteDef& sprite) {
+  static std::unordered_map<const SpriteDef*, bool> known;
+  if (const auto it = known.find(&sprite); it != known.end()) return it->second;
+  SDL_Surface* pixels = Pixels(sprite.atlas);
+  bool hard = pixels && !Lib().atlases[static_cast<size_t>(sprite.atlas)].smooth && sprite.x >= 0 && sprite.y >= 0 &&
+              sprite.x + sprite.w <= pixels->w && sprite.y + sprite.h <= pixels->h;
+  for (int y = 0; hard && y < sprite.h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(pixels->pixels) + (sprite.y + y) * pixels->pitch + sprite.x * 4;
+    for (int x = 0; hard && x < sprite.w; ++x) hard = row[x * 4 + 3] == 0 || row[x * 4 + 3] == 255;  // RGBA32: alpha last
+  }
+  known[&sprite] = hard;
+  return hard;
 }
 
 const std::vector<SpriteLibrary::AtlasImage>& SpriteLibrary::atlases() {

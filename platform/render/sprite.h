@@ -67,6 +67,9 @@ class SpriteLibrary {
   // The pixels of one atlas, decoded the first time they are asked for: a
   // scene decodes only the sheets it shows. Null when the file is missing.
   static SDL_Surface* Pixels(int atlas);
+  // Whether every pixel of the sprite is either clear or solid, and it is
+  // drawn without filtering: drawn over anything, it leaves exact pixels.
+  static bool HardEdged(const SpriteDef& sprite);
 };
 
 template <>

@@ -1,5 +1,6 @@
 #include "platform/render/sprite_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/camera.h"
@@ -51,6 +52,42 @@ void TilemapRenderer::DrawWorld(Renderer& renderer, const Camera2D& camera) {
     const Vector3 at = map->CellToWorld({yx.second, yx.first});
     renderer.DrawSprite(def, SpriteRect(def, at.xy(), {1, 1}, camera), 0.0f, color);
   }
+}
+
+uint64_t TilemapRenderer::lookKey() const {
+  const Tilemap* map = GetComponent<Tilemap>();
+  uint64_t key = map ? map->version() * 1000003u + reinterpret_cast<uintptr_t>(map) : 0;
+  const auto mix = [&key](uint64_t part) { key = (key ^ part) * 1099511628211ull; };
+  mix(static_cast<uint64_t>(sortingOrder));
+  for (float channel : {color.r, color.g, color.b, color.a}) mix(static_cast<uint64_t>(channel * 65535.0f));
+  for (const Sprite& sprite : tileSprites) mix(reinterpret_cast<uintptr_t>(sprite.def()));
+  return key;
+}
+
+bool TilemapRenderer::hardEdged() const {
+  if (color.a < 1.0f) return false;
+  for (const Sprite& sprite : tileSprites) {
+    if (sprite && !SpriteLibrary::HardEdged(*sprite.def())) return false;
+  }
+  return true;
+}
+
+Rect TilemapRenderer::lookBounds(const Camera2D& camera) const {
+  const Tilemap* map = GetComponent<Tilemap>();
+  if (!map || map->tiles().empty()) return {};
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool first = true;
+  for (const auto& [yx, tile] : map->tiles()) {
+    if (tile <= 0 || tile >= static_cast<int>(tileSprites.size()) || !tileSprites[static_cast<size_t>(tile)]) continue;
+    const SpriteDef& def = *tileSprites[static_cast<size_t>(tile)].def();
+    const Rect r = SpriteRect(def, map->CellToWorld({yx.second, yx.first}).xy(), {1, 1}, camera);
+    if (first) {
+      x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+      first = false;
+    }
+    x0 = std::min(x0, r.x), y0 = std::min(y0, r.y), x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void TilemapRenderer::Describe(FieldVisitor& v) {

@@ -29,7 +29,8 @@ class SpriteRenderer : public Component, public WorldDrawable {
 };
 
 // The tiles of the Tilemap on the same object, each drawn with the sprite its
-// number picks in tileSprites.
+// number picks in tileSprites. A grid's look stands still until a tile, the
+// sprites or the colour change.
 class TilemapRenderer : public Component, public WorldDrawable {
   GB_COMPONENT(TilemapRenderer)
 
@@ -39,6 +40,10 @@ class TilemapRenderer : public Component, public WorldDrawable {
 
   int DrawOrder() const override { return sortingOrder; }
   void DrawWorld(Renderer& renderer, const Camera2D& camera) override;
+  bool standsStill() const override { return true; }
+  uint64_t lookKey() const override;
+  bool hardEdged() const override;
+  Rect lookBounds(const Camera2D& camera) const override;
   void Describe(FieldVisitor& v) override;
 
  protected:

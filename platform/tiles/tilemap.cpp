@@ -25,6 +25,7 @@ int Tilemap::GetTile(Vector2Int cell) const {
 
 void Tilemap::SetTile(Vector2Int cell, int tile) {
   const bool had = HasTile(cell);
+  if (GetTile(cell) != tile) ++version_;
   if (tile == 0) {
     tiles_.erase({cell.y, cell.x});
   } else {

@@ -27,11 +27,14 @@ class Tilemap : public Component {
 
   // Every non-empty cell, in row order (y, then x).
   const std::map<std::pair<int, int>, int>& tiles() const { return tiles_; }
+  // Counts the changes of any cell, so a picture of the grid knows it is old.
+  uint64_t version() const { return version_; }
 
   void Describe(FieldVisitor& v) override;
 
  private:
   std::map<std::pair<int, int>, int> tiles_;  // (y, x) -> tile
+  uint64_t version_ = 0;
 };
 
 // One solid box per tile of the Tilemap on the same object, on the object's

@@ -1,11 +1,14 @@
 // Drawing: a picture with a sprite and a label where they should be, text in
 // three languages, labels that do not re-render, and repeatable screenshots.
 
+#include <functional>
+
 #include <SDL.h>
 
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text.h"
+#include "platform/tiles/tilemap.h"
 #include "scenes/ui_kit.h"
 #include "tests/support/headless.h"
 #include "tests/support/temp_dir.h"
@@ -94,6 +97,74 @@ TEST_F(RenderTest, ALabelThatDoesNotChangeRendersOnce) {
   renderer.RenderFrame();
   renderer.RenderFrame();
   EXPECT_EQ(label->renders(), 2);
+}
+
+// The maze's tiles are drawn into a picture of their own once and copied
+// each frame; the picture is drawn anew only when a tile or the camera
+// changes (a shake moves it in whole pixels), and every frame shows the very
+// pixels direct drawing shows.
+TEST_F(RenderTest, TheMazesStillPictureIsRedrawnOnlyWhenItChangesAndShowsTheSamePixels) {
+  Tilemap* walls = nullptr;
+  GameObject* walker = nullptr;
+  LoadScene("Maze", [&] {
+    Engine& e = Engine::Current();
+    Camera2D* camera = e.CreateObject("Camera")->AddComponent<Camera2D>();
+    camera->FitGrid(7, 5, {0, 0, 1280, 720});
+    GameObject* floor = e.CreateObject("Floor");
+    Tilemap* floorTiles = floor->AddComponent<Tilemap>();
+    TilemapRenderer* floorArt = floor->AddComponent<TilemapRenderer>();
+    floorArt->tileSprites = {Sprite(), Sprite::Named("season1/floor")};
+    GameObject* wall = e.CreateObject("Walls");
+    walls = wall->AddComponent<Tilemap>();
+    TilemapRenderer* wallArt = wall->AddComponent<TilemapRenderer>();
+    wallArt->tileSprites = {Sprite(), Sprite::Named("season1/wall")};
+    wallArt->sortingOrder = 2;
+    for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < 7; ++x) (x == 0 || y == 0 || x == 6 || y == 4 ? walls : floorTiles)->SetTile({x, y}, 1);
+    }
+    walker = e.CreateObject("Walker");
+    auto* look = walker->AddComponent<SpriteRenderer>();
+    look->sprite = Sprite::Named("season1/block");
+    look->color = {1, 1, 1, 0.6f};
+    look->sortingOrder = 5;
+    // Something that moves between the floor and the walls: the walls lie
+    // over it from a picture of their own.
+    GameObject* under = e.CreateObject("Under");
+    under->transform.SetPosition({3.4f, 0.2f});
+    auto* below = under->AddComponent<SpriteRenderer>();
+    below->sprite = Sprite::Named("season1/block");
+    below->color = {1, 0.5f, 0.5f, 0.7f};
+    below->sortingOrder = 1;
+  });
+  Frames(1);
+  const auto pixels = [&](bool still) {
+    renderer.KeepStillPictures(still);
+    renderer.RenderFrame();
+    std::vector<uint32_t> out(1280 * 720);
+    SDL_RenderReadPixels(renderer.sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), 1280 * 4);
+    return out;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int redraws;  // of the picture, after it
+  };
+  const std::vector<Step> steps = {
+      {"the first frame: the floor's picture and the walls'", [] {}, 2},
+      {"a sprite moves over the maze", [&] { walker->transform.SetPosition({2.3f, 1.6f}); }, 2},
+      {"a wall is broken: only the walls' picture again", [&] { walls->ClearTile({3, 0}); }, 3},
+      {"the screen shakes: the pictures move whole", [&] { Camera2D::main->shake = {2.4f, -1.3f}; }, 3},
+      {"and stops", [&] { Camera2D::main->shake = {}; }, 3},
+  };
+  int before = renderer.stillRedraws();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const std::vector<uint32_t> kept = pixels(true);
+    EXPECT_EQ(renderer.stillRedraws() - before, step.redraws);
+    EXPECT_TRUE(kept == pixels(false)) << "the same pixels as drawn directly";
+  }
+  renderer.KeepStillPictures(true);
 }
 
 }  // namespace
