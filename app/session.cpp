@@ -94,7 +94,8 @@ Session::Session(Options options) : options_(std::move(options)) {
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_Init(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+  // Headless runs read no pads (a test that plays one starts their system itself).
+  SDL_Init(options_.headless ? SDL_INIT_EVENTS : SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 
   std::string path = options_.prefs.empty() ? PreferenceStore::DefaultPath() : options_.prefs;
   if (!options_.prefs.empty() && PreferenceStore::Probe(path) == PreferenceStore::Kind::kForeign) {

@@ -64,15 +64,29 @@ float Bot::AgeOf(std::vector<std::pair<ObjectRef, float>>& seen, GameObject* obj
   return 0.0f;
 }
 
+const Bot::Finds& Bot::Find() {
+  Engine& engine = Engine::Current();
+  if (finds_.sceneVersion == engine.sceneVersion()) return finds_;
+  finds_.sceneVersion = engine.sceneVersion();
+  finds_.tilemaps = engine.FindObjectsOfType<Tilemap>();
+  finds_.bombs = engine.FindObjectsOfType<BombOwner>();
+  finds_.blasts = engine.FindObjectsOfType<Explosions>();
+  finds_.ghosts = engine.FindObjectsOfType<Movement>();
+  finds_.players = engine.FindObjectsOfType<MovementController>();
+  finds_.items = engine.FindObjectsOfType<ItemPickup>();
+  finds_.passages = engine.FindObjectsOfType<Passage>();
+  return finds_;
+}
+
 bot::View Bot::See() {
   bot::View view;
-  Engine& engine = Engine::Current();
+  const Finds& finds = Find();
   MovementController* me = player.get();
   const float now = Time::time();
 
   const Tilemap* walls = nullptr;
   const Tilemap* blocks = nullptr;
-  for (Tilemap* tiles : engine.FindObjectsOfType<Tilemap>()) {
+  for (Tilemap* tiles : finds.tilemaps) {
     if (tiles->gameObject().layer == layers::kWall) walls = tiles;
     if (tiles->gameObject().layer == layers::kBlock) blocks = tiles;
   }
@@ -118,7 +132,7 @@ bot::View Bot::See() {
 
   // Bombs: each one's time left from when it was first seen.
   std::erase_if(bombsSeen_, [](const auto& entry) { return !entry.first; });
-  for (BombOwner* owner : engine.FindObjectsOfType<BombOwner>()) {
+  for (BombOwner* owner : finds.bombs) {
     bot::View::Bomb bomb;
     bomb.cell = CellAt(owner->transform().position());
     float fuse = view.fuse;
@@ -132,11 +146,11 @@ bot::View Bot::See() {
     view.bombs.push_back(bomb);
   }
   std::erase_if(blastsSeen_, [](const auto& entry) { return !entry.first; });
-  for (Explosions* blast : engine.FindObjectsOfType<Explosions>()) {
+  for (Explosions* blast : finds.blasts) {
     const float age = AgeOf(blastsSeen_, &blast->gameObject(), now);
     view.blasts.push_back({CellAt(blast->transform().position()), std::max(0.0f, view.blastSeconds - age)});
   }
-  for (Movement* ghost : engine.FindObjectsOfType<Movement>()) {
+  for (Movement* ghost : finds.ghosts) {
     // A dying ghost stands where it is; it still must not be touched.
     view.ghosts.push_back({ghost->transform().position().xy(), ghost->enabled() ? ghost->direction : Vector2::zero(),
                            ghost->speed});
@@ -144,13 +158,13 @@ bot::View Bot::See() {
   if (rival) {
     // The other players, seen as the ghosts are: ambushed on their ways.
     view.harmless = true;
-    for (MovementController* other : engine.FindObjectsOfType<MovementController>()) {
+    for (MovementController* other : finds.players) {
       if (other == me || !other->enabled()) continue;
       view.ghosts.push_back({other->transform().position().xy(), other->direction, other->speed});
     }
   }
-  for (ItemPickup* item : engine.FindObjectsOfType<ItemPickup>()) view.items.push_back(CellAt(item->transform().position()));
-  for (Passage* mouth : engine.FindObjectsOfType<Passage>()) view.passages.push_back(CellAt(mouth->transform().position()));
+  for (ItemPickup* item : finds.items) view.items.push_back(CellAt(item->transform().position()));
+  for (Passage* mouth : finds.passages) view.passages.push_back(CellAt(mouth->transform().position()));
   if (GameManager* manager = GameManager::instance.get()) {
     if (GameObject* exit = manager->exit.get(); exit && exit->activeInHierarchy()) view.exit = CellAt(exit->transform.position());
   }

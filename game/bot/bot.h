@@ -51,6 +51,20 @@ class Bot : public Component {
   std::vector<std::pair<ObjectRef, float>> bombsSeen_, blastsSeen_;
   bot::Memory memory_;
   std::vector<bool> ghostWay_;  // the open cells when it first saw the level
+  // What it looks for in the scene, searched again only when the scene has
+  // changed (an object made, shown, hidden or gone).
+  struct Finds {
+    uint64_t sceneVersion = ~0ull;
+    std::vector<class Tilemap*> tilemaps;
+    std::vector<class BombOwner*> bombs;
+    std::vector<class Explosions*> blasts;
+    std::vector<class Movement*> ghosts;
+    std::vector<MovementController*> players;
+    std::vector<class ItemPickup*> items;
+    std::vector<class Passage*> passages;
+  };
+  const Finds& Find();
+  Finds finds_;
   float panelSince_ = -1;  // unscaled time a panel to press through appeared
 };
 

@@ -25,7 +25,9 @@ Engine::Engine(EngineSettings settings) : settings_(settings) {
 
 Engine::~Engine() {
   unloading_ = true;
+  ForEachService([](EngineService& s) { s.BeforeSceneUnload(); });
   DestroyAll();
+  ForEachService([](EngineService& s) { s.AfterSceneUnload(); });
   sequences_.Clear();
   if (gCurrent == this) gCurrent = nullptr;
 }

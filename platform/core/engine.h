@@ -47,6 +47,10 @@ class EngineService {
   virtual void Draw() {}
   // After a scene has been built and its objects created.
   virtual void OnSceneLoaded() {}
+  // Around the end of a scene (and of the engine): before its objects go and
+  // after (physics drops the whole simulation at once).
+  virtual void BeforeSceneUnload() {}
+  virtual void AfterSceneUnload() {}
 };
 
 // The services of a run, one per slot. At every place of the frame the
@@ -101,6 +105,10 @@ class Engine {
     }
     return nullptr;
   }
+  // Counts the changes of what a search of the scene can find: objects made,
+  // moved in the hierarchy, shown, hidden or destroyed, components added. A
+  // search made at one count finds the same at the same count.
+  uint64_t sceneVersion() const { return sceneVersion_; }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> found;
@@ -150,6 +158,9 @@ class Engine {
   // it is unknown or its content is refused, with error set.
   bool LoadSceneNow(int buildIndex, std::string* error = nullptr);
   bool LoadSceneNow(const std::string& name, std::string* error = nullptr);
+  // Ends the active scene at once: every object not kept across scenes goes
+  // (as a load does before it builds the next one).
+  void UnloadScene();
   SceneInfo activeScene() const { return activeScene_; }
 
   // ---- Contacts --------------------------------------------------------------
@@ -206,13 +217,13 @@ class Engine {
   void EndSequencesOfInactiveOwners();
   void FlushDestroys();
   void ProcessSceneLoad();
-  void UnloadScene();
   bool Load(const SceneEntry& scene, std::string* error);
   void DestroyTree(GameObject& object);
   void ReleaseObject(GameObject& object);
   void EndBuildScope();
 
   EngineSettings settings_;
+  uint64_t sceneVersion_ = 0;
   GameClock clock_;
   TimerQueue timers_;
   LayerTable layers_;

@@ -31,6 +31,7 @@ Engine::BuildScope::~BuildScope() { engine_.EndBuildScope(); }
 
 void Engine::EndBuildScope() {
   if (--buildDepth_ > 0) return;
+  ++sceneVersion_;
   std::vector<ObjectRef> built = std::move(builtRoots_);
   builtRoots_.clear();
   // First the whole batch joins the hierarchy, active where the scene made it
@@ -70,6 +71,7 @@ void Engine::WakeSubtree(GameObject& object) {
 }
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+  ++sceneVersion_;
   uint32_t index;
   if (!freeObjectSlots_.empty()) {
     index = freeObjectSlots_.back();
@@ -116,6 +118,7 @@ GameObject* Engine::Instantiate(const Prefab& prefab, Vector3 position, GameObje
 }
 
 void Engine::OnComponentAttached(GameObject& object, Component& component) {
+  ++sceneVersion_;
   uint32_t index;
   if (!freeComponentSlots_.empty()) {
     index = freeComponentSlots_.back();
@@ -134,6 +137,7 @@ void Engine::OnComponentAttached(GameObject& object, Component& component) {
 
 void Engine::Reparent(GameObject& object, GameObject* newParent, bool worldPositionStays) {
   if (object.parent_ == newParent) return;
+  ++sceneVersion_;
   for (GameObject* p = newParent; p; p = p->parent_) {
     assert(p != &object && "SetParent would put an object under its own child");
     if (p == &object) return;
@@ -216,6 +220,7 @@ void Engine::SetComponentEnabled(Component& component, bool value) {
 }
 
 void Engine::ActivateSubtree(GameObject& object) {
+  ++sceneVersion_;
   ObjectRef self(&object);
   object.activeInHierarchy_ = true;
   for (size_t i = 0; i < object.components_.size(); ++i) {
@@ -233,6 +238,7 @@ void Engine::ActivateSubtree(GameObject& object) {
 }
 
 void Engine::DeactivateSubtree(GameObject& object) {
+  ++sceneVersion_;
   object.activeInHierarchy_ = false;
   for (size_t i = 0; i < object.components_.size(); ++i) {
     Component* c = object.components_[i].get();
@@ -269,6 +275,7 @@ void Engine::DestroyImmediate(GameObject* object) {
 }
 
 void Engine::DestroyTree(GameObject& object) {
+  ++sceneVersion_;
   std::vector<GameObject*> doomed;
   CollectSubtree(object, doomed);
   std::vector<ObjectRef> refs(doomed.begin(), doomed.end());
@@ -299,6 +306,7 @@ void Engine::DestroyTree(GameObject& object) {
 }
 
 void Engine::ReleaseObject(GameObject& object) {
+  ++sceneVersion_;
   for (auto& c : object.components_) {
     if (c->destroyed_) continue;
     timers_.CancelFor(c->id_);

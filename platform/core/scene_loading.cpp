@@ -130,6 +130,7 @@ bool Engine::Load(const SceneEntry& scene, std::string* error) {
 
 void Engine::UnloadScene() {
   unloading_ = true;
+  ForEachService([](EngineService& s) { s.BeforeSceneUnload(); });
   // What an OnDestroy makes while its scene ends goes with the scene too.
   for (int round = 0; round < 64; ++round) {
     std::vector<ObjectRef> doomed;
@@ -142,6 +143,7 @@ void Engine::UnloadScene() {
   destroyQueue_.clear();
   delayedDestroys_.clear();
   unloading_ = false;
+  ForEachService([](EngineService& s) { s.AfterSceneUnload(); });
 }
 
 void SceneManager::LoadScene(const std::string& name) { Engine::Current().RequestLoad(name); }

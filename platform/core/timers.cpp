@@ -1,17 +1,30 @@
 #include "platform/core/timers.h"
 
+#include <algorithm>
+
 #include "platform/core/handle.h"
 
 namespace gb {
 
 void TimerQueue::Add(SlotId owner, std::function<void()> action, double deadline, double period) {
-  timers_.emplace(Key{deadline, nextOrder_++}, Timer{owner, std::move(action), period});
+  const Key key{deadline, nextOrder_++};
+  timers_.emplace(key, Timer{owner, std::move(action), period});
+  byOwner_[OwnerKey(owner)].push_back(key);
+}
+
+void TimerQueue::Forget(SlotId owner, const Key& key) {
+  const auto it = byOwner_.find(OwnerKey(owner));
+  if (it == byOwner_.end()) return;
+  std::vector<Key>& keys = it->second;
+  keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+  if (keys.empty()) byOwner_.erase(it);
 }
 
 void TimerQueue::CancelFor(SlotId owner) {
-  for (auto it = timers_.begin(); it != timers_.end();) {
-    it = it->second.owner == owner ? timers_.erase(it) : std::next(it);
-  }
+  const auto it = byOwner_.find(OwnerKey(owner));
+  if (it == byOwner_.end()) return;
+  for (const Key& key : it->second) timers_.erase(key);
+  byOwner_.erase(it);
 }
 
 void TimerQueue::FireDue(double now) {
@@ -24,12 +37,14 @@ void TimerQueue::FireDue(double now) {
     }
     auto node = timers_.extract(it++);
     Timer& timer = node.mapped();
+    Forget(timer.owner, node.key());
     if (!detail::ResolveComponent(timer.owner)) continue;  // its component is gone
     if (timer.period > 0.0) {
       // Re-arm before calling, so the callback may cancel it.
-      const double next = node.key().first + timer.period;
+      const Key next{node.key().first + timer.period, nextOrder_++};
       auto action = timer.action;
-      timers_.emplace(Key{next, nextOrder_++}, std::move(timer));
+      byOwner_[OwnerKey(timer.owner)].push_back(next);
+      timers_.emplace(next, std::move(timer));
       action();
     } else {
       timer.action();

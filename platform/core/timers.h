@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/core/handle.h"
 
@@ -33,7 +35,12 @@ class TimerQueue {
     double period;
   };
   using Key = std::pair<double, uint64_t>;  // deadline, then order of creation
+  static uint64_t OwnerKey(SlotId owner) { return (static_cast<uint64_t>(owner.generation) << 32) | owner.index; }
+  void Forget(SlotId owner, const Key& key);
   std::map<Key, Timer> timers_;
+  // Each owner's timers, so a component that ends cancels its own without
+  // a look at everyone else's.
+  std::unordered_map<uint64_t, std::vector<Key>> byOwner_;
   uint64_t nextOrder_ = 0;
 };
 

@@ -44,15 +44,71 @@ class PhysicsWorld::Listener : public b2ContactListener {
   PhysicsWorld& world_;
 };
 
-PhysicsWorld::PhysicsWorld()
-    : world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))), listener_(std::make_unique<Listener>(*this)) {
+PhysicsWorld::PhysicsWorld() : listener_(std::make_unique<Listener>(*this)) {
   assert(!gCurrent && "only one PhysicsWorld may exist at a time");
   gCurrent = this;
   collides_.fill(~0u);
+  NewWorld();
+  if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kPhysics, this);
+}
+
+void PhysicsWorld::NewWorld() {
+  if (world_) world_->SetContactListener(nullptr);
+  world_ = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f));
   world_->SetContactListener(listener_.get());
   // A standing body must still notice a blast appearing on top of it.
   world_->SetAllowSleeping(false);
-  if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kPhysics, this);
+}
+
+// A scene's end lets the whole simulation go at once: taken down body by
+// body, each would search Box2D's lists of every other one. Every collider
+// and body forgets its Box2D objects, the world starts empty, and what
+// outlives the scene joins the new world once the scene has gone.
+void PhysicsWorld::BeforeSceneUnload() {
+  for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+      Collider2D* c = ColliderOf(*f);
+      if (!c || (c->body_ == nullptr && c->fixtures_.empty())) continue;
+      c->fixtures_.clear();
+      c->body_ = nullptr;
+      c->ownStaticBody_ = nullptr;
+      c->OnShapesDropped();
+      unloadedColliders_.emplace_back(c);
+    }
+  }
+  // A collider on a body of its own may hold no shape at all (an empty grid).
+  for (Ref<Collider2D>& ref : staticColliders_) {
+    if (Collider2D* c = ref.get(); c && c->ownStaticBody_) {
+      c->ownStaticBody_ = nullptr;
+      c->body_ = nullptr;
+      unloadedColliders_.emplace_back(c);
+    }
+  }
+  for (Ref<Collider2D>& c : pending_) unloadedColliders_.push_back(std::move(c));
+  for (Ref<Rigidbody2D>& ref : bodies_) {
+    if (Rigidbody2D* rb = ref.get()) {
+      rb->body_ = nullptr;
+      unloadedBodies_.push_back(std::move(ref));
+    }
+  }
+  pending_.clear();
+  bodies_.clear();
+  staticColliders_.clear();
+  events_.clear();
+  NewWorld();
+}
+
+void PhysicsWorld::AfterSceneUnload() {
+  std::vector<Ref<Rigidbody2D>> bodies = std::move(unloadedBodies_);
+  std::vector<Ref<Collider2D>> colliders = std::move(unloadedColliders_);
+  unloadedBodies_.clear();
+  unloadedColliders_.clear();
+  for (Ref<Rigidbody2D>& ref : bodies) {
+    if (Rigidbody2D* rb = ref.get(); rb && rb->isActiveAndEnabled()) CreateBody(*rb);
+  }
+  for (Ref<Collider2D>& ref : colliders) {
+    if (Collider2D* c = ref.get(); c && c->isActiveAndEnabled() && !c->body_) pending_.push_back(std::move(ref));
+  }
 }
 
 PhysicsWorld::~PhysicsWorld() {

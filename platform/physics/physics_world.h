@@ -53,6 +53,8 @@ class PhysicsWorld : public EngineService {
 
   void BeforeFixedStep() override;
   void FixedStep(double seconds) override;
+  void BeforeSceneUnload() override;
+  void AfterSceneUnload() override;
 
   // Used by bodies and colliders.
   b2World& world() { return *world_; }
@@ -101,6 +103,11 @@ class PhysicsWorld : public EngineService {
   std::vector<Ref<Rigidbody2D>> bodies_;
   std::vector<Ref<Collider2D>> staticColliders_;  // colliders on bodies of their own
   std::vector<ContactEvent> events_;
+  // While a scene ends: what let go of the old simulation, to join the new
+  // one if it outlives the scene.
+  std::vector<Ref<Collider2D>> unloadedColliders_;
+  std::vector<Ref<Rigidbody2D>> unloadedBodies_;
+  void NewWorld();
 };
 
 // The game's spelling of the queries.

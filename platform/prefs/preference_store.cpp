@@ -409,6 +409,10 @@ PreferenceStore::Fault PreferenceStore::Validate(bool readOnly, bool& created, s
       reason = "the file holds no store yet and cannot be written";
       return Fault::kTransient;
     }
+    // A fresh file holds nothing to lose: made, and switched to the log
+    // (Setup), without waiting for the disk; Setup then sets the store's
+    // own care.
+    if (Fault f = Exec("PRAGMA synchronous = OFF", reason); f != Fault::kNone) return f;
     if (Fault f = Exec(kCreateSchema, reason); f != Fault::kNone) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       return f;

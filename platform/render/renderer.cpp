@@ -59,7 +59,8 @@ Renderer::Renderer(Options options) : options_(std::move(options)) {
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // pixel art stays crisp
   if (options_.headless) {
-    CreateOffscreenTarget();
+    // A headless run draws only when a picture is asked for: its target is
+    // made then (see EnsureTarget), not for runs that never draw.
   } else {
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -71,13 +72,15 @@ Renderer::Renderer(Options options) : options_(std::move(options)) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
-  if (!renderer_) {
+  if (!renderer_ && !options_.headless) {
     error_ = std::string("cannot create a renderer: ") + SDL_GetError();
     return;
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   int w = options_.width, h = options_.height;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (renderer_) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  }
   viewport_ = Viewport::Fit(w, h);
   FitScreen();
   SpriteLibrary::Load();
@@ -107,6 +110,18 @@ Renderer* Renderer::Current() { return gCurrent; }
 void Renderer::CreateOffscreenTarget() {
   target_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
   renderer_ = target_ ? SDL_CreateSoftwareRenderer(target_) : nullptr;
+  if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+bool Renderer::EnsureTarget() {
+  if (renderer_ || !options_.headless) return renderer_ != nullptr;
+  CreateOffscreenTarget();
+  if (!renderer_) {
+    error_ = std::string("cannot create a renderer: ") + SDL_GetError();
+    return false;
+  }
+  RebuildTextures();
+  return true;
 }
 
 void Renderer::RebuildTextures() {
@@ -145,12 +160,14 @@ void Renderer::Resize(int width, int height) {
     }
     atlasTextures_.clear();
     DropStillPictures();
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(target_);
+    const bool drawn = renderer_ != nullptr;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (target_) SDL_FreeSurface(target_);
+    renderer_ = nullptr;
+    target_ = nullptr;
     options_.width = width;
     options_.height = height;
-    CreateOffscreenTarget();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (drawn) CreateOffscreenTarget();
     RebuildTextures();
   }
   viewport_ = Viewport::Fit(width, height);
@@ -225,7 +242,7 @@ void Renderer::Draw() {
 }
 
 void Renderer::RenderFrame() {
-  if (!renderer_) return;
+  if (!EnsureTarget()) return;
   clips_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -428,7 +445,7 @@ bool EncodePng(SDL_Surface* surface, std::string& png) {
 }  // namespace
 
 bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
-  if (!renderer_) {
+  if (!EnsureTarget()) {
     error = "no renderer: " + error_;
     return false;
   }

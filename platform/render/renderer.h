@@ -92,7 +92,11 @@ class Renderer : public EngineService {
   const std::string& error() const { return error_; }
 
   SDL_Window* window() const { return window_; }
-  SDL_Renderer* sdl() const { return renderer_; }
+  // SDL's renderer (a headless run's is made here, if it was not yet).
+  SDL_Renderer* sdl() {
+    EnsureTarget();
+    return renderer_;
+  }
   const Viewport& viewport() const { return viewport_; }
   bool headless() const { return options_.headless; }
   // Where the output is cut away or covered (a phone's notch, its rounded
@@ -151,6 +155,7 @@ class Renderer : public EngineService {
  private:
   SDL_Texture* AtlasTexture(int atlas);
   void CreateOffscreenTarget();
+  bool EnsureTarget();
   void RebuildTextures();
   void ApplyClip();
 

@@ -1,8 +1,10 @@
 #include "platform/render/sprite.h"
 
+#include <algorithm>
+#include <charconv>
 #include <deque>
 #include <set>
-#include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include <SDL.h>
@@ -35,6 +37,26 @@ Library& Lib() {
   return library;
 }
 
+// The words of a line, split at spaces and tabs.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t at = 0;
+  while (at < line.size()) {
+    const size_t start = line.find_first_not_of(" \t\r", at);
+    if (start == std::string_view::npos) break;
+    const size_t end = std::min(line.find_first_of(" \t\r", start), line.size());
+    words.push_back(line.substr(start, end - start));
+    at = end;
+  }
+  return words;
+}
+
+template <class T>
+bool Number(std::string_view word, T& out) {
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), out);
+  return error == std::errc() && end == word.data() + word.size();
+}
+
 bool LoadIndex(Library& lib) {
   std::string text, error;
   const std::string indexPath = AssetPath("art/atlas.txt");
@@ -45,41 +67,49 @@ bool LoadIndex(Library& lib) {
   // Lines of "ppu N", "sheet FILE" and "NAME X Y W H [L T R B]"; # starts a note.
   float ppu = 16.0f;
   int atlasIndex = -1;
-  std::istringstream lines(text);
-  std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
+  const std::string_view all(text);
+  size_t at = 0;
+  for (int number = 1; at < all.size(); ++number) {
+    const size_t end = std::min(all.find('\n', at), all.size());
+    const std::string_view line = all.substr(at, end - at);
+    at = end + 1;
     if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string first;
-    words >> first;
+    const std::vector<std::string_view> words = Words(line);
+    if (words.empty()) continue;
+    const std::string_view first = words[0];
     auto fault = [&](const std::string& what) {
       Debug::Log("Art: " + indexPath + ":" + std::to_string(number) + ": " + what);
       return false;
     };
     if (first == "ppu") {
-      if (!(words >> ppu) || ppu <= 0) return fault("expected a number of pixels per unit");
+      if (words.size() < 2 || !Number(words[1], ppu) || ppu <= 0) return fault("expected a number of pixels per unit");
       continue;
     }
     if (first == "sheet") {
-      std::string file, mode;
-      if (!(words >> file)) return fault("expected the sheet's file");
-      const bool smooth = static_cast<bool>(words >> mode);
-      if (smooth && mode != "smooth") return fault("expected \"smooth\" or nothing after the sheet's file, not " + mode);
+      if (words.size() < 2) return fault("expected the sheet's file");
+      const bool smooth = words.size() > 2;
+      if (smooth && words[2] != "smooth") {
+        return fault("expected \"smooth\" or nothing after the sheet's file, not " + std::string(words[2]));
+      }
       atlasIndex = static_cast<int>(lib.atlases.size());
       SpriteLibrary::AtlasImage image;
-      image.file = file;
+      image.file = std::string(words[1]);
       image.smooth = smooth;
       lib.atlases.push_back(image);
       continue;
     }
     if (atlasIndex < 0) return fault("a sprite before any sheet");
     SpriteDef def;
-    def.name = first;
+    def.name = std::string(first);
     def.atlas = atlasIndex;
     def.pixelsPerUnit = ppu;
-    if (!(words >> def.x >> def.y >> def.w >> def.h) || def.w <= 0 || def.h <= 0) return fault("expected X Y W H of " + first);
-    if (words >> def.borderLeft && !(words >> def.borderTop >> def.borderRight >> def.borderBottom)) {
-      return fault("expected four border widths of " + first);
+    if (words.size() < 5 || !Number(words[1], def.x) || !Number(words[2], def.y) || !Number(words[3], def.w) ||
+        !Number(words[4], def.h) || def.w <= 0 || def.h <= 0) {
+      return fault("expected X Y W H of " + def.name);
+    }
+    if (words.size() > 5 && (words.size() < 9 || !Number(words[5], def.borderLeft) || !Number(words[6], def.borderTop) ||
+                             !Number(words[7], def.borderRight) || !Number(words[8], def.borderBottom))) {
+      return fault("expected four border widths of " + def.name);
     }
     lib.sprites.push_back(def);
     lib.byName[def.name] = &lib.sprites.back();

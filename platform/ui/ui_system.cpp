@@ -277,6 +277,18 @@ bool Inside(const GameObject& object, const GameObject& ancestor) {
 }  // namespace
 
 GameObject* UiSystem::FocusLayer() const {
+  // Found again only when the scene or the screen has changed: a layer is
+  // an object shown or hidden, over the screen's whole shape.
+  const uint64_t version = Engine::Current().sceneVersion();
+  if (version == layerVersion_ && Screen::version() == layerScreen_ && layerCanvases_ == canvases_.size()) return layer_.get();
+  layerVersion_ = version;
+  layerScreen_ = Screen::version();
+  layerCanvases_ = canvases_.size();
+  layer_ = FindFocusLayer();
+  return layer_.get();
+}
+
+GameObject* UiSystem::FindFocusLayer() const {
   const std::vector<Canvas*> canvases = SortedCanvases();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     GameObject* layer = nullptr;
@@ -384,13 +396,23 @@ void UiSystem::LateUpdate() {
   // After the frame steps, so a key that presses a panel's button (Space on
   // PLAY) is not also a bomb in the frame the panel goes.
   Navigate();
-  for (Canvas* canvas : SortedCanvases()) {
-    for (LayoutGroup* group : canvas->gameObject().GetComponentsInChildren<LayoutGroup>()) {
-      if (group->enabled()) group->Layout();
+  // The layout groups and scroll lists shown, searched again only when the
+  // scene has changed.
+  const uint64_t version = Engine::Current().sceneVersion();
+  if (version != listsVersion_) {
+    listsVersion_ = version;
+    groups_.clear();
+    scrolls_.clear();
+    for (Canvas* canvas : SortedCanvases()) {
+      for (LayoutGroup* group : canvas->gameObject().GetComponentsInChildren<LayoutGroup>()) groups_.emplace_back(group);
+      for (ScrollRect* scroll : canvas->gameObject().GetComponentsInChildren<ScrollRect>()) scrolls_.emplace_back(scroll);
     }
-    for (ScrollRect* scroll : canvas->gameObject().GetComponentsInChildren<ScrollRect>()) {
-      scroll->ScrollTo(scroll->scrollOffset());  // the content may have grown or shrunk
-    }
+  }
+  for (const Ref<LayoutGroup>& ref : groups_) {
+    if (LayoutGroup* group = ref.get(); group && group->enabled()) group->Layout();
+  }
+  for (const Ref<ScrollRect>& ref : scrolls_) {
+    if (ScrollRect* scroll = ref.get()) scroll->ScrollTo(scroll->scrollOffset());  // the content may have grown or shrunk
   }
 }
 

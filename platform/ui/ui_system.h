@@ -68,6 +68,14 @@ class UiSystem : public EngineService, public Overlay {
   void HitTree(GameObject& object, const Rect* clip, HitSearch& search);
   std::vector<Ref<Canvas>> canvases_;
   std::map<int, Press> captures_;
+  GameObject* FindFocusLayer() const;
+  mutable uint64_t layerVersion_ = ~0ull;
+  mutable unsigned layerScreen_ = 0;
+  mutable size_t layerCanvases_ = 0;
+  mutable ObjectRef layer_;
+  uint64_t listsVersion_ = ~0ull;
+  std::vector<Ref<class LayoutGroup>> groups_;
+  std::vector<Ref<class ScrollRect>> scrolls_;
   // The focus: the element, the layer it belongs to, and whether the player
   // moved it there (else it follows the layer's FocusFirst).
   ObjectRef focus_;

@@ -223,6 +223,35 @@ TEST_F(PhysicsTest, ClearingATileRemovesItsColliderAtOnce) {
   EXPECT_NE(Physics2D::OverlapBox({5, 5}, {0.5f, 0.5f}, 0, blocks), nullptr);
 }
 
+// A scene's end lets the whole simulation go at once; what outlives the
+// scene (a body and a static collider kept across scenes) is simulated again
+// in the next one, and what ended with its scene is gone from every query.
+TEST_F(PhysicsTest, ASceneEndsWithItsBodiesAndWhatOutlivesItGoesOn) {
+  GameObject* kept = nullptr;
+  ContactLog* mover = nullptr;
+  LoadScene("First", [&] {
+    Box("Wall", {3, 0}, "Wall", false);
+    GameObject* empty = engine.CreateObject("EmptyGrid");  // a collider on a body with no shape
+    empty->AddComponent<Tilemap>();
+    empty->AddComponent<TilemapCollider2D>();
+    kept = Box("Kept", {0, 3}, "Wall", false);
+    mover = Mover("Runner", {0, 0});
+    engine.DontDestroyOnLoad(kept);
+    engine.DontDestroyOnLoad(&mover->gameObject());
+  });
+  Frames(2);
+  const LayerMask walls = LayerMask::GetMask({"Wall"});
+  ASSERT_NE(Physics2D::OverlapBox({3, 0}, {0.5f, 0.5f}, 0, walls), nullptr);
+  LoadScene("Second", [] {});
+  EXPECT_EQ(Physics2D::OverlapBox({3, 0}, {0.5f, 0.5f}, 0, walls), nullptr) << "the first scene's wall is gone";
+  EXPECT_EQ(Physics2D::OverlapBox({0, 3}, {0.5f, 0.5f}, 0, walls), kept->GetComponent<BoxCollider2D>());
+  // The kept body still moves and is stopped by the kept wall.
+  mover->velocity = {0, 4};
+  RunSeconds(1.0);
+  EXPECT_NEAR(mover->transform().position().y, 3.0f - 0.5f - 0.45f, 0.05f);
+  EXPECT_EQ(mover->contacts.back(), "CollisionEnter:Kept");
+}
+
 TEST_F(PhysicsTest, ContactCallbacksMayDestroyAndCreate) {
   ContactLog* mover = nullptr;
   LoadScene("Safety", [&] {
