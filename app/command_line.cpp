@@ -6,12 +6,13 @@
 namespace gb {
 
 const char* const kUsage =
-    "usage: gridblast [--headless] [--bot] [--scene NAME | --level FILE.tmj] [--prefs FILE]\n"
+    "usage: gridblast [--headless [--draw]] [--bot] [--scene NAME | --level FILE.tmj] [--prefs FILE]\n"
     "                 [--lang CODE] [--seed N] [--script FILE] [--seconds T]\n"
     "                 [--dump FILE|-] [--screenshot FILE.png] [--size WxH]\n"
     "                 [--ads KEY=VALUE,...]\n"
     "\n"
     "  --headless          no window and no audio device; 60 frames per game second\n"
+    "  --draw              headless: draw every frame, as a window does (to measure it)\n"
     "  --bot               a bot plays the first player of every level, and goes on\n"
     "                      to the next one after a win\n"
     "  --scene NAME        start at a registered scene (default: the first)\n"
@@ -49,6 +50,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     std::string text;
     if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--draw") {
+      options.draw = true;
     } else if (arg == "--bot") {
       options.bot = true;
     } else if (arg == "--help" || arg == "-h") {

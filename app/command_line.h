@@ -15,6 +15,7 @@ namespace gb {
 
 struct Options {
   bool headless = false;
+  bool draw = false;       // headless: every frame drawn, as with a window
   bool help = false;
   bool bot = false;        // a bot plays the first player of every level
   std::string scene;       // a registered scene; empty: the first of the build order

@@ -117,6 +117,7 @@ Session::Session(Options options) : options_(std::move(options)) {
   physics_ = std::make_unique<PhysicsWorld>();
   Renderer::Options view;
   view.headless = options_.headless;
+  view.drawHeadless = options_.draw;
   if (options_.width > 0) {
     view.width = options_.width;
     view.height = options_.height;

@@ -68,6 +68,7 @@ void Replay(SDL_Renderer* r, const std::vector<gb::Renderer::DrawCall>& calls) {
         SDL_RenderFillRectF(r, &c.dst);
         break;
       case Kind::kCopy:
+        SDL_SetTextureBlendMode(c.texture, c.blend);
         SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(c.texture, c.a);
         SDL_RenderCopyExF(r, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst, c.degrees, nullptr,

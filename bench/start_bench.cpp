@@ -1,6 +1,7 @@
-// Cold start: from exec to the end of the first frame of the first scene,
-// the game (headless, on a store of its own) against a bare SDL program
-// that brings SDL up and presents one frame. The median of 20 starts each.
+// Cold start: from exec to the end of the first drawn frame, the game
+// (headless with every frame drawn, on a store of its own, fresh each time)
+// at the menu and at the heaviest level, against a bare SDL program that
+// brings SDL up and presents one frame. The median of 20 starts each.
 //
 //   start_bench GRIDBLAST BARE [STARTS]
 
@@ -46,21 +47,28 @@ int main(int argc, char** argv) {
   }
   const int starts = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
   const std::string store = (std::filesystem::temp_directory_path() / "gridblast_start_bench.db").string();
-  std::vector<double> game, bare;
+  std::vector<double> menu, level, bare;
+  auto fresh = [&] {
+    for (const char* end : {"", "-wal", "-shm", ".lock"}) std::filesystem::remove(store + end);
+  };
   for (int i = 0; i < starts; ++i) {
-    std::filesystem::remove(store);
-    const double g = TimeRun({argv[1], "--headless", "--prefs", store, "--seconds", "0.016"});
+    fresh();
+    const double m = TimeRun({argv[1], "--headless", "--draw", "--prefs", store, "--seconds", "0.016"});
+    fresh();
+    const double l = TimeRun({argv[1], "--headless", "--draw", "--prefs", store, "--scene", "Season3.2.11", "--seconds", "0.016"});
     const double b = TimeRun({argv[2]});
-    if (g < 0 || b < 0) {
+    if (m < 0 || l < 0 || b < 0) {
       std::fprintf(stderr, "start_bench: a start failed\n");
       return 1;
     }
-    game.push_back(g);
+    menu.push_back(m);
+    level.push_back(l);
     bare.push_back(b);
   }
-  std::filesystem::remove(store);
-  const double g = Median(game), b = Median(bare);
-  std::printf("start: game %.1f ms, bare SDL %.1f ms (median of %d); ours / bare = %.2f (goal 3.0, then 1.5, or less)\n",
-              g * 1000, b * 1000, starts, b > 0 ? g / b : 0.0);
+  fresh();
+  const double m = Median(menu), l = Median(level), b = Median(bare);
+  std::printf("start to the first drawn frame (median of %d): bare SDL %.1f ms; the menu %.1f ms (%.2f), the heaviest level %.1f ms "
+              "(%.2f); goal 2.0 or less\n",
+              starts, b * 1000, m * 1000, b > 0 ? m / b : 0.0, l * 1000, b > 0 ? l / b : 0.0);
   return 0;
 }

@@ -19,20 +19,38 @@ void BackdropMaze::DrawGraphic(Renderer& renderer, const RectTransform& rect, Co
   const Rect area = rect.ScreenRect();
   const Color c = color * tint;
   if (c.a <= 0.0f || cellSize <= 1.0f) return;
-  renderer.PushClip(area);
-  const int columns = static_cast<int>(std::ceil(area.w / cellSize));
-  const int rows = static_cast<int>(std::ceil(area.h / cellSize));
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      const Rect cell{area.x + static_cast<float>(column) * cellSize, area.y + static_cast<float>(row) * cellSize, cellSize, cellSize};
-      const bool pillar = column % 2 == 1 && row % 2 == 1;
-      const Sprite& ground = (column + row) % 2 == 0 ? floor : floorAlt;
-      if (const SpriteDef* d = ground.def()) renderer.DrawSprite(*d, cell, 0.0f, c);
-      const Sprite& top = pillar ? wall : Open(column, row) ? Sprite() : block;
-      if (const SpriteDef* d = top.def()) renderer.DrawSprite(*d, cell, 0.0f, c);
+  const auto draw = [&] {
+    renderer.PushClip(area);
+    const int columns = static_cast<int>(std::ceil(area.w / cellSize));
+    const int rows = static_cast<int>(std::ceil(area.h / cellSize));
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        const Rect cell{area.x + static_cast<float>(column) * cellSize, area.y + static_cast<float>(row) * cellSize, cellSize,
+                        cellSize};
+        const bool pillar = column % 2 == 1 && row % 2 == 1;
+        const Sprite& ground = (column + row) % 2 == 0 ? floor : floorAlt;
+        if (const SpriteDef* d = ground.def()) renderer.DrawSprite(*d, cell, 0.0f, c);
+        const Sprite& top = pillar ? wall : Open(column, row) ? Sprite() : block;
+        if (const SpriteDef* d = top.def()) renderer.DrawSprite(*d, cell, 0.0f, c);
+      }
     }
-  }
-  renderer.PopClip();
+    renderer.PopClip();
+  };
+  // The maze stands still: drawn once into a picture, copied every frame.
+  // A half-clear tile or a fading maze would not copy exactly; those draw.
+  // Solid floors under every cell make the picture solid over its area.
+  bool hard = c.a >= 1.0f;
+  for (const Sprite* s : {&floor, &floorAlt, &wall, &block}) hard = hard && (!*s || SpriteLibrary::HardEdged(*s->def()));
+  const bool solid = floor && floorAlt && SpriteLibrary::Opaque(*floor.def()) && SpriteLibrary::Opaque(*floorAlt.def());
+  uint64_t key = 1469598103934665603ull;
+  const auto mix = [&key](uint64_t part) { key = (key ^ part) * 1099511628211ull; };
+  for (float part : {area.x, area.y, area.w, area.h, cellSize, c.r, c.g, c.b, c.a}) mix(static_cast<uint64_t>(part * 4096.0f));
+  for (const Sprite* s : {&floor, &floorAlt, &wall, &block}) mix(reinterpret_cast<uintptr_t>(s->def()));
+  if (!hard || !renderer.DrawKept(this, key, draw, solid ? &area : nullptr)) draw();
+}
+
+void BackdropMaze::OnDestroy() {
+  if (Renderer* r = Renderer::Current()) r->ForgetKept(this);
 }
 
 void BackdropMaze::Describe(FieldVisitor& v) {

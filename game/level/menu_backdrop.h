@@ -23,6 +23,9 @@ class BackdropMaze : public Graphic {
 
   void DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint) override;
   void Describe(FieldVisitor& v) override;
+
+ protected:
+  void OnDestroy() override;
 };
 
 // Walks an image round a loop of cells of the maze, facing where it goes; a

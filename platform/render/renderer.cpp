@@ -236,9 +236,9 @@ void Renderer::RemoveOverlay(Overlay* overlay) {
 }
 
 void Renderer::Draw() {
-  if (options_.headless) return;  // headless frames are drawn only for a picture
+  if (options_.headless && !options_.drawHeadless) return;  // headless frames are drawn only for a picture
   RenderFrame();
-  SDL_RenderPresent(renderer_);
+  if (renderer_) SDL_RenderPresent(renderer_);
 }
 
 void Renderer::RenderFrame() {
@@ -300,6 +300,75 @@ void Renderer::DropStillPictures() {
     if (picture.texture) SDL_DestroyTexture(picture.texture);
   }
   stills_.clear();
+  for (auto& [owner, picture] : kept_) {
+    if (picture.texture) SDL_DestroyTexture(picture.texture);
+  }
+  kept_.clear();
+}
+
+bool Renderer::DrawKept(const void* owner, uint64_t key, const std::function<void()>& draw, const Rect* opaqueArea) {
+  if (stillFailed_ || !keepStill_ || !EnsureTarget()) return false;
+  const int w = viewport_.outputWidth, h = viewport_.outputHeight;
+  LookHash look;
+  look.Add(key);
+  look.Add(textureGeneration_);
+  for (float part : {viewport_.scale, viewport_.offsetX, viewport_.offsetY}) look.Add(part);
+  StillPicture& picture = kept_[owner];
+  if (!picture.texture || picture.width != w || picture.height != h) {
+    if (picture.texture) SDL_DestroyTexture(picture.texture);
+    picture = {};
+    picture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!picture.texture) {
+      kept_.erase(owner);
+      stillFailed_ = true;
+      return false;
+    }
+    picture.width = w;
+    picture.height = h;
+  }
+  SDL_SetTextureBlendMode(picture.texture, opaqueArea ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (picture.key != look.value) {
+    std::vector<DrawCall>* recording = recording_;
+    recording_ = nullptr;
+    if (SDL_SetRenderTarget(renderer_, picture.texture) != 0) {
+      recording_ = recording;
+      return false;
+    }
+    if (!opaqueArea) {  // an opaque one covers its area whole
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_RenderClear(renderer_);
+    }
+    ApplyClip();
+    draw();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    ApplyClip();
+    recording_ = recording;
+    picture.key = look.value;
+    ++stillRedraws_;
+  }
+  SDL_Rect src{0, 0, w, h};
+  if (opaqueArea) {
+    const Rect px = viewport_.ToPixels(*opaqueArea);
+    const int x0 = std::max(0, static_cast<int>(px.x)), y0 = std::max(0, static_cast<int>(px.y));
+    const int x1 = std::min(w, static_cast<int>(px.x + px.w)), y1 = std::min(h, static_cast<int>(px.y + px.h));
+    src = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  }
+  const SDL_FRect dst{static_cast<float>(src.x), static_cast<float>(src.y), static_cast<float>(src.w), static_cast<float>(src.h)};
+  SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(picture.texture, 255);
+  SDL_RenderCopyF(renderer_, picture.texture, &src, &dst);
+  DrawCall call{DrawCall::Kind::kCopy, picture.texture, src, dst, 0, 0, 255, 255, 255, 255};
+  call.blend = opaqueArea ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  Record(call);
+  return true;
+}
+
+void Renderer::ForgetKept(const void* owner) {
+  const auto it = kept_.find(owner);
+  if (it == kept_.end()) return;
+  if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+  kept_.erase(it);
 }
 
 bool Renderer::DrawStillRun(size_t index, const std::vector<Drawable>& sorted, size_t begin, size_t end, Camera2D& camera) {
@@ -401,7 +470,9 @@ bool Renderer::DrawStillRun(size_t index, const std::vector<Drawable>& sorted, s
     SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(picture.texture, 255);
     SDL_RenderCopyF(renderer_, picture.texture, &src, &dst);
-    Record({DrawCall::Kind::kCopy, picture.texture, src, dst, 0, 0, 255, 255, 255, 255});
+    DrawCall call{DrawCall::Kind::kCopy, picture.texture, src, dst, 0, 0, 255, 255, 255, 255};
+    call.blend = bottom ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    Record(call);
   }
   return true;
 }
@@ -499,9 +570,16 @@ void Renderer::DrawSprite(const SpriteDef& sprite, Rect destination, float clock
   const SDL_Rect src{sprite.x, sprite.y, sprite.w, sprite.h};
   const SDL_FRect dst{px.x, px.y, px.w, px.h};
   const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  // A solid sprite, unturned, covers what is under it: the same pixels
+  // without the blending's cost (the maze's floor).
+  const bool cover = Byte(tint.a) == 255 && clockwiseDegrees == 0.0f && SpriteLibrary::Opaque(sprite);
+  if (cover) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   SDL_RenderCopyExF(renderer_, texture, &src, &dst, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+  if (cover) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   if (recording_) {
-    Record({DrawCall::Kind::kCopy, texture, src, dst, clockwiseDegrees, flip, Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)});
+    DrawCall call{DrawCall::Kind::kCopy, texture, src, dst, clockwiseDegrees, flip, Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    call.blend = cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    Record(call);
   }
 }
 
@@ -548,6 +626,7 @@ void Renderer::DrawSliced(const SpriteDef& sprite, Rect destination, float borde
 }
 
 void Renderer::FillRect(Rect destination, Color color) {
+  if (Byte(color.a) == 0) return;  // a clear fill (a layer that only takes taps) changes no pixel
   const Rect px = viewport_.ToPixels(destination);
   SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
   const SDL_FRect rect{px.x, px.y, px.w, px.h};

@@ -10,10 +10,12 @@
 // the main camera), then the overlays (the user interface), then present.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <SDL_blendmode.h>
 #include <SDL_rect.h>
 
 #include "platform/core/engine.h"
@@ -77,6 +79,7 @@ class Renderer : public EngineService {
 
   struct Options {
     bool headless = true;
+    bool drawHeadless = false;  // headless, but every frame drawn (to measure it)
     int width = kLogicalWidth;
     int height = kLogicalHeight;
     std::string title = "Gridblast";
@@ -122,6 +125,13 @@ class Renderer : public EngineService {
   // A nine-slice sprite: corners keep their size (times borderScale), edges and middle stretch.
   void DrawSliced(const SpriteDef& sprite, Rect destination, float borderScale, Color tint);
   void FillRect(Rect destination, Color color);
+  // Draws what `draw` draws (hard-edged pictures only: no pixel half clear)
+  // from a picture kept for `owner`, drawn anew only when `key` changes: a
+  // backdrop of many tiles costs one copy a frame. False when the device
+  // keeps no pictures; then nothing is drawn and the caller draws itself.
+  // An opaque picture (its area all solid) is copied over its area only.
+  bool DrawKept(const void* owner, uint64_t key, const std::function<void()>& draw, const Rect* opaqueArea = nullptr);
+  void ForgetKept(const void* owner);
   void DrawTexture(SDL_Texture* texture, Rect pixelDestination, Color tint);
   void PushClip(Rect logical);
   void PopClip();
@@ -142,6 +152,7 @@ class Renderer : public EngineService {
     int flip = 0;
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_Rect clip{};
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;  // a copy's
   };
   void RecordTo(std::vector<DrawCall>* calls) { recording_ = calls; }
 
@@ -190,6 +201,7 @@ class Renderer : public EngineService {
     SDL_Rect bounds{};  // output pixels it holds
   };
   std::vector<StillPicture> stills_;
+  std::map<const void*, StillPicture> kept_;
   bool stillFailed_ = false;  // the device takes no such texture: layers are drawn as they are
   bool DrawStillRun(size_t picture, const std::vector<Drawable>& sorted, size_t begin, size_t end, Camera2D& camera);
   void DropStillPictures();

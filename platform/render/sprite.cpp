@@ -170,19 +170,39 @@ SDL_Surface* SpriteLibrary::Pixels(int atlas) {
   return image.surface;
 }
 
-bool SpriteLibrary::HardEdged(const SpriteDef& sprite) {
-  static std::unordered_map<const SpriteDef*, bool> known;
+namespace {
+
+// What a sprite's pixels are: every one clear or solid, and every one solid.
+struct Edges {
+  bool hard = false;
+  bool opaque = false;
+};
+
+const Edges& EdgesOf(const SpriteDef& sprite) {
+  static std::unordered_map<const SpriteDef*, Edges> known;
   if (const auto it = known.find(&sprite); it != known.end()) return it->second;
-  SDL_Surface* pixels = Pixels(sprite.atlas);
-  bool hard = pixels && !Lib().atlases[static_cast<size_t>(sprite.atlas)].smooth && sprite.x >= 0 && sprite.y >= 0 &&
-              sprite.x + sprite.w <= pixels->w && sprite.y + sprite.h <= pixels->h;
-  for (int y = 0; hard && y < sprite.h; ++y) {
+  Edges edges;
+  SDL_Surface* pixels = SpriteLibrary::Pixels(sprite.atlas);
+  edges.hard = pixels && !SpriteLibrary::atlases()[static_cast<size_t>(sprite.atlas)].smooth && sprite.x >= 0 && sprite.y >= 0 &&
+               sprite.x + sprite.w <= pixels->w && sprite.y + sprite.h <= pixels->h;
+  edges.opaque = edges.hard;
+  for (int y = 0; edges.hard && y < sprite.h; ++y) {
     const auto* row = static_cast<const uint8_t*>(pixels->pixels) + (sprite.y + y) * pixels->pitch + sprite.x * 4;
-    for (int x = 0; hard && x < sprite.w; ++x) hard = row[x * 4 + 3] == 0 || row[x * 4 + 3] == 255;  // RGBA32: alpha last
+    for (int x = 0; edges.hard && x < sprite.w; ++x) {
+      const uint8_t alpha = row[x * 4 + 3];  // RGBA32: alpha last
+      edges.hard = alpha == 0 || alpha == 255;
+      edges.opaque = edges.opaque && alpha == 255;
+    }
   }
-  known[&sprite] = hard;
-  return hard;
+  edges.opaque = edges.opaque && edges.hard;
+  return known[&sprite] = edges;
 }
+
+}  // namespace
+
+bool SpriteLibrary::HardEdged(const SpriteDef& sprite) { return EdgesOf(sprite).hard; }
+
+bool SpriteLibrary::Opaque(const SpriteDef& sprite) { return EdgesOf(sprite).opaque; }
 
 const std::vector<SpriteLibrary::AtlasImage>& SpriteLibrary::atlases() {
   Load();

@@ -70,6 +70,9 @@ class SpriteLibrary {
   // Whether every pixel of the sprite is either clear or solid, and it is
   // drawn without filtering: drawn over anything, it leaves exact pixels.
   static bool HardEdged(const SpriteDef& sprite);
+  // Whether every pixel of the sprite is solid and it is drawn without
+  // filtering: drawn over anything, it covers it whole.
+  static bool Opaque(const SpriteDef& sprite);
 };
 
 template <>
