@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/core/screen.h"
+#include "platform/render/text.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -165,6 +166,11 @@ class Checker {
   void CheckText(const GameObject& object, const Rect& r, const std::string& path, const Frame& frame, bool inScroll) {
     const Text* text = object.GetComponent<Text>();
     if (!text || !text->enabled() || text->text().empty()) return;
+    if (uint32_t missing = 0; !Fonts::HasGlyphs(text->text(), text->bold, &missing)) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", missing);
+      Report(path, "\"" + text->text() + "\" has a letter the game's font lacks: " + code);
+    }
     const Text::Drawn drawn = text->Measure();
     const bool caption = frame.set && !frame.card;  // a button's
     const int least = caption ? kMinCaptionSize : kMinTextSize;

@@ -77,6 +77,9 @@ TEST_F(LayoutCheckTest, EachRuleFindsItsFaultAndAGoodScreenPasses) {
       {"a caption too small for a finger's control",
        [](GameObject* canvas) { ui::MakeButton(ui::MakePinned(canvas, "Tiny", {0.5f, 0.5f}, {0, 0}, {200, 60}), "TINY", "ui/button", 16); },
        "Canvas/Tiny/Label: \"TINY\" is drawn at 16 px, below 20 for a control's caption"},
+      {"a letter the font lacks",
+       [](GameObject* canvas) { ui::MakeLabel(ui::MakePinned(canvas, "Snow", {0.5f, 0.5f}, {0, 0}, {300, 60}), "SNOW \xe2\x98\x83", 28); },
+       "Canvas/Snow: \"SNOW \xe2\x98\x83\" has a letter the game's font lacks: U+2603"},
       {"a button under a phone's notch",
        [](GameObject* canvas) {
          Screen::SetSafeInsets({60, 0, 0, 0});
