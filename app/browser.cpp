@@ -173,6 +173,9 @@ EMSCRIPTEN_KEEPALIVE const char* gridblast_locate(const char* path) {
   return Answer().c_str();
 }
 
+// How many frames the game has run (0 before its first is drawn).
+EMSCRIPTEN_KEEPALIVE int gridblast_frames() { return gSession ? static_cast<int>(gSession->engine().clock().frameCount) : 0; }
+
 // How many copies of the saves have reached the browser's storage.
 EMSCRIPTEN_KEEPALIVE int gridblast_saves_copied() { return web::savesKept(); }
 

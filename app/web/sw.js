@@ -8,8 +8,11 @@ const FILES = [@GRIDBLAST_FILES@];
 const CACHE = 'gridblast-' + VERSION;
 
 self.addEventListener('install', (event) => {
-  // Revalidated, not blindly reloaded: an unchanged file costs no download.
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'no-cache' })))));
+  // A file asked for by its version is taken from the browser's own cache
+  // (the page has just loaded it); the rest are checked again, which costs
+  // no download when they are unchanged.
+  const request = (file) => new Request(file, { cache: file.includes('?v=') ? 'default' : 'no-cache' });
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES.map(request))));
 });
 
 self.addEventListener('activate', (event) => {

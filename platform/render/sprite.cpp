@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <deque>
 #include <set>
 #include <string_view>
@@ -51,10 +52,16 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
-template <class T>
-bool Number(std::string_view word, T& out) {
+bool Number(std::string_view word, int& out) {
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), out);
   return error == std::errc() && end == word.data() + word.size();
+}
+
+bool Number(std::string_view word, float& out) {
+  const std::string text(word);  // not every standard library reads a float from a view
+  char* end = nullptr;
+  out = std::strtof(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size();
 }
 
 bool LoadIndex(Library& lib) {
