@@ -22,7 +22,8 @@ fi
 grep -q "in use by another Gridblast" "$work/second.log" || { echo "the second game did not say why:"; cat "$work/second.log"; exit 1; }
 [ "$(cksum <"$store")" = "$before" ] || { echo "the second game touched the store"; exit 1; }
 wait "$first" || { echo "the first game failed:"; cat "$work/first.log"; exit 1; }
-"$game" --headless --prefs "$store" --scene Developer --seconds 0.1 --dump - | grep -q '"volume"' ||
-  { echo "the first game's saves are gone"; exit 1; }
+"$game" --headless --prefs "$store" --scene Developer --seconds 0.1 --dump "$work/after.json" >"$work/third.log" 2>&1 ||
+  { echo "the game could not read the store afterwards:"; cat "$work/third.log"; exit 1; }
+grep -q '"volume"' "$work/after.json" || { echo "the first game's saves are gone"; exit 1; }
 rm -rf "$work"
 echo "second game: refused, the first game's saves kept"
