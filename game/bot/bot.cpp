@@ -68,13 +68,8 @@ const Bot::Finds& Bot::Find() {
   Engine& engine = Engine::Current();
   if (finds_.sceneVersion == engine.sceneVersion()) return finds_;
   finds_.sceneVersion = engine.sceneVersion();
-  finds_.tilemaps = engine.FindObjectsOfType<Tilemap>();
-  finds_.bombs = engine.FindObjectsOfType<BombOwner>();
-  finds_.blasts = engine.FindObjectsOfType<Explosions>();
-  finds_.ghosts = engine.FindObjectsOfType<Movement>();
-  finds_.players = engine.FindObjectsOfType<MovementController>();
-  finds_.items = engine.FindObjectsOfType<ItemPickup>();
-  finds_.passages = engine.FindObjectsOfType<Passage>();
+  engine.FindObjectsOfExactTypes(finds_.tilemaps, finds_.bombs, finds_.blasts, finds_.ghosts, finds_.players, finds_.items,
+                                 finds_.passages);
   return finds_;
 }
 
@@ -90,30 +85,49 @@ bot::View Bot::See() {
     if (tiles->gameObject().layer == layers::kWall) walls = tiles;
     if (tiles->gameObject().layer == layers::kBlock) blocks = tiles;
   }
-  int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
-  if (walls) {
-    for (const auto& [cell, tile] : walls->tiles()) {
-      minX = std::min(minX, cell.second);
-      maxX = std::max(maxX, cell.second);
-      minY = std::min(minY, cell.first);
-      maxY = std::max(maxY, cell.first);
+  // The ground is read again only when a tile changed.
+  const bool sameGround = walls && ground_.walls.get() == &walls->gameObject() && ground_.wallsVersion == walls->version() &&
+                          (blocks ? ground_.blocks.get() == &blocks->gameObject() && ground_.blocksVersion == blocks->version()
+                                  : !ground_.blocks);
+  if (!sameGround) {
+    ground_ = {};
+    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    if (walls) {
+      for (const auto& [cell, tile] : walls->tiles()) {
+        minX = std::min(minX, cell.second);
+        maxX = std::max(maxX, cell.second);
+        minY = std::min(minY, cell.first);
+        maxY = std::max(maxY, cell.first);
+      }
+    }
+    if (minX > maxX) return view;
+    bot::View& g = ground_.view;
+    g.minX = minX;
+    g.minY = minY;
+    g.width = maxX - minX + 1;
+    g.height = maxY - minY + 1;
+    g.ground.assign(static_cast<size_t>(g.width * g.height), bot::Ground::kOpen);
+    auto mark = [&](const Tilemap* tiles, bot::Ground ground) {
+      if (!tiles) return;
+      for (const auto& [cell, tile] : tiles->tiles()) {
+        const Vector2Int c{cell.second, cell.first};
+        if (g.Inside(c)) g.ground[static_cast<size_t>((c.y - minY) * g.width + (c.x - minX))] = ground;
+      }
+    };
+    mark(walls, bot::Ground::kWall);
+    mark(blocks, bot::Ground::kBlock);
+    ground_.walls = ObjectRef(&walls->gameObject());
+    ground_.wallsVersion = walls->version();
+    if (blocks) {
+      ground_.blocks = ObjectRef(&blocks->gameObject());
+      ground_.blocksVersion = blocks->version();
     }
   }
-  if (minX > maxX) return view;
-  view.minX = minX;
-  view.minY = minY;
-  view.width = maxX - minX + 1;
-  view.height = maxY - minY + 1;
-  view.ground.assign(static_cast<size_t>(view.width * view.height), bot::Ground::kOpen);
-  auto mark = [&](const Tilemap* tiles, bot::Ground ground) {
-    if (!tiles) return;
-    for (const auto& [cell, tile] : tiles->tiles()) {
-      const Vector2Int c{cell.second, cell.first};
-      if (view.Inside(c)) view.ground[static_cast<size_t>((c.y - minY) * view.width + (c.x - minX))] = ground;
-    }
-  };
-  mark(walls, bot::Ground::kWall);
-  mark(blocks, bot::Ground::kBlock);
+  view.minX = ground_.view.minX;
+  view.minY = ground_.view.minY;
+  view.width = ground_.view.width;
+  view.height = ground_.view.height;
+  view.ground = ground_.view.ground;
   if (ghostWay_.size() != view.ground.size()) {
     ghostWay_.clear();
     for (const bot::Ground g : view.ground) ghostWay_.push_back(g == bot::Ground::kOpen);

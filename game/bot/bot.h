@@ -64,6 +64,13 @@ class Bot : public Component {
     std::vector<class Passage*> passages;
   };
   const Finds& Find();
+  // The maze as last read, and the tile maps' versions it was read at.
+  struct Ground {
+    ObjectRef walls, blocks;
+    uint64_t wallsVersion = 0, blocksVersion = 0;
+    bot::View view;
+  };
+  Ground ground_;
   Finds finds_;
   float panelSince_ = -1;  // unscaled time a panel to press through appeared
 };

@@ -226,7 +226,9 @@ class Planner {
   // then), and a bomb stops them until it has gone off.
   std::vector<float> GhostTimes(const std::vector<float>& bombUntil) const {
     std::vector<float> times(now_.danger.size(), kNever);
-    using Entry = std::pair<float, int>;
+    // Ghosts of one speed are searched together: the soonest of them is what
+    // a cell fears.
+    std::vector<float> speeds;
     for (const View::Ghost& g : v_.ghosts) {
       const Vector2Int start = Round(g.at);
       if (!v_.Inside(start)) continue;
@@ -237,27 +239,58 @@ class Planner {
           const Vector2Int n = Add(start, way);
           if (v_.Inside(n)) times[static_cast<size_t>(Index(n))] = std::min(times[static_cast<size_t>(Index(n))], 0.2f);
         }
-        continue;
+      } else if (std::find(speeds.begin(), speeds.end(), g.speed) == speeds.end()) {
+        speeds.push_back(g.speed);
       }
-      const float step = 1.0f / g.speed;
-      std::vector<float> best(times.size(), kNever);
-      std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-      best[static_cast<size_t>(Index(start))] = 0.0f;
-      open.push({0.0f, Index(start)});
-      while (!open.empty()) {
-        const auto [t, i] = open.top();
-        open.pop();
+    }
+    if (speeds.empty()) return times;
+    const int width = v_.width, height = v_.height;
+    std::vector<char> ghostWay(times.size());
+    for (size_t k = 0; k < ghostWay.size(); ++k) ghostWay[k] = GhostWay(static_cast<int>(k));
+    // Each step costs the same, so cells come off a plain queue in the order
+    // of their times; only a cell a bomb holds longer waits in the heap.
+    using Entry = std::pair<float, int>;
+    std::vector<float> best;
+    std::vector<Entry> queue;
+    for (const float speed : speeds) {
+      const float step = 1.0f / speed;
+      best.assign(times.size(), kNever);
+      queue.clear();
+      size_t head = 0;
+      std::priority_queue<Entry, std::vector<Entry>, std::greater<>> held;
+      for (const View::Ghost& g : v_.ghosts) {
+        const Vector2Int start = Round(g.at);
+        if (g.speed != speed || g.heading.IsZero() || !v_.Inside(start) || best[static_cast<size_t>(Index(start))] == 0.0f) continue;
+        best[static_cast<size_t>(Index(start))] = 0.0f;
+        queue.push_back({0.0f, Index(start)});
+      }
+      while (head < queue.size() || !held.empty()) {
+        Entry e;
+        if (held.empty() || (head < queue.size() && queue[head] <= held.top())) {
+          e = queue[head++];
+        } else {
+          e = held.top();
+          held.pop();
+        }
+        const auto [t, i] = e;
         if (t > best[static_cast<size_t>(i)]) continue;
-        for (const Vector2Int way : kWays) {
-          const Vector2Int n = Add(CellOf(i), way);
-          if (!v_.Inside(n)) continue;
-          const int j = Index(n);
-          if (!GhostWay(j)) continue;
-          // Half a cell of its way may be behind it already.
-          const float arrive = std::max(t + step - (i == Index(start) ? step * 0.5f : 0.0f), bombUntil[static_cast<size_t>(j)]);
+        const int x = i % width, y = i / width;
+        const int next[] = {y + 1 < height ? i + width : -1, x + 1 < width ? i + 1 : -1, y > 0 ? i - width : -1,
+                            x > 0 ? i - 1 : -1};
+        // Half a cell of its way may be behind it already (only a ghost's
+        // own cell is reached at 0).
+        const float walked = t + step - (t == 0.0f ? step * 0.5f : 0.0f);
+        for (const int j : next) {
+          if (j < 0 || !ghostWay[static_cast<size_t>(j)]) continue;
+          const float until = bombUntil[static_cast<size_t>(j)];
+          const float arrive = std::max(walked, until);
           if (arrive < best[static_cast<size_t>(j)]) {
             best[static_cast<size_t>(j)] = arrive;
-            open.push({arrive, j});
+            if (until > walked) {
+              held.push({arrive, j});
+            } else {
+              queue.push_back({arrive, j});
+            }
           }
         }
       }

@@ -119,6 +119,14 @@ class Engine {
     return found;
   }
 
+  // The active components of exactly these types, each list as
+  // FindObjectsOfType gives it, in one walk of the scene.
+  template <class... T>
+  void FindObjectsOfExactTypes(std::vector<T*>&... found) const {
+    (found.clear(), ...);
+    for (GameObject* root : roots_) root->CollectExactInChildren(found...);
+  }
+
   // Objects created while a scope lives wait with their steps until it ends;
   // then the new trees are activated in creation order.
   class BuildScope {

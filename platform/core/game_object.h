@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -79,6 +80,19 @@ class GameObject {
     std::vector<T*> found;
     CollectInChildren(found, includeInactive);
     return found;
+  }
+
+  // The active components of exactly these types (not of types made from
+  // them) in this tree, in one walk; each list in hierarchy order.
+  template <class... T>
+  void CollectExactInChildren(std::vector<T*>&... found) const {
+    if (!activeInHierarchy_) return;
+    for (const auto& c : components_) {
+      if (c->destroyed_) continue;
+      const std::type_info& type = typeid(*c);
+      ((type == typeid(T) ? found.push_back(static_cast<T*>(c.get())) : void()), ...);
+    }
+    for (GameObject* child : children_) child->CollectExactInChildren(found...);
   }
 
   template <class T>
