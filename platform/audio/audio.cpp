@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -27,6 +28,31 @@ float Seconds(Uint32 bytes, SDL_AudioFormat format, int channels, int rate) {
   return frameBytes > 0 && rate > 0 ? static_cast<float>(bytes) / static_cast<float>(frameBytes * rate) : 0.0f;
 }
 
+// A clip this long or longer is music: streamed, never decoded whole.
+constexpr float kStreamedSeconds = 8.0f;
+
+// How long an Ogg Vorbis file plays, from its headers alone: the rate in
+// its first packet, the count of samples in its last page. 0 when the bytes
+// are no such file.
+float OggSeconds(SDL_RWops* file) {
+  const Sint64 size = SDL_RWsize(file);
+  if (size < 64) return 0.0f;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (SDL_RWread(file, bytes.data(), 1, bytes.size()) != bytes.size()) return 0.0f;
+  const auto u32 = [&bytes](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+  };
+  const size_t header = bytes.find("\x01vorbis");
+  if (bytes.compare(0, 4, "OggS") != 0 || header == std::string::npos || header + 16 > bytes.size()) return 0.0f;
+  const uint32_t rate = u32(header + 12);
+  const size_t last = bytes.rfind("OggS");
+  if (rate == 0 || last == std::string::npos || last + 14 > bytes.size()) return 0.0f;
+  const uint64_t samples = (static_cast<uint64_t>(u32(last + 10)) << 32) | u32(last + 6);
+  return static_cast<float>(static_cast<double>(samples) / rate);
+}
+
 }  // namespace
 
 AudioSystem::AudioSystem(bool headless, bool silent) {
@@ -44,9 +70,14 @@ AudioSystem::AudioSystem(bool headless, bool silent) {
 
 AudioSystem::~AudioSystem() {
   if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(ServiceSlot::kAudio, this);
-  if (open_) Mix_HaltChannel(-1);
+  if (open_) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+  }
   for (auto& [name, clip] : clips_) {
-    if (clip && clip->chunk) Mix_FreeChunk(clip->chunk);  // a clip that failed to load is kept as none
+    if (!clip) continue;  // a clip that failed to load is kept as none
+    if (clip->chunk) Mix_FreeChunk(clip->chunk);
+    if (clip->music) Mix_FreeMusic(clip->music);
   }
   clips_.clear();
   if (open_) Mix_CloseAudio();
@@ -72,8 +103,10 @@ void AudioSystem::Hold() {
   if (!open_) return;
   if (hold) {
     Mix_Pause(-1);
+    Mix_PauseMusic();
   } else {
     Mix_Resume(-1);
+    Mix_ResumeMusic();
   }
 }
 
@@ -96,32 +129,38 @@ void AudioSystem::FreeChannel(int channel) {
 
 const AudioClipData* AudioSystem::Load(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
-  const std::string path = AssetPath("sound/" + name + ".wav");
+  const std::string path = AssetPath("sound/" + name + ".ogg");
   auto data = std::make_unique<AudioClipData>();
   data->name = name;
-  // Read once: with a device the mixer's chunk gives the length; without one
-  // the file's own header does, so a silent run knows it too.
+  // The length comes from the file's own headers, so a silent run knows it
+  // too. With a device a short clip is decoded whole (its chunk gives the
+  // exact length); a long one stays in its file and is streamed.
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
   bool loaded = false;
-  if (file && open_) {
-    data->chunk = Mix_LoadWAV_RW(file, 1);
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    loaded = data->chunk && Mix_QuerySpec(&rate, &format, &channels);
-    if (loaded) data->lengthSeconds = Seconds(data->chunk->alen, format, channels, rate);
-  } else if (file) {
-    SDL_AudioSpec spec;
-    Uint8* buffer = nullptr;
-    Uint32 bytes = 0;
-    loaded = SDL_LoadWAV_RW(file, 1, &spec, &buffer, &bytes) != nullptr;
-    if (loaded) {
-      data->lengthSeconds = Seconds(bytes, spec.format, spec.channels, spec.freq);
-      SDL_FreeWAV(buffer);
+  if (file) {
+    data->lengthSeconds = OggSeconds(file);
+    loaded = data->lengthSeconds > 0.0f;
+    if (!loaded) SDL_SetError("not an Ogg Vorbis file");
+    if (loaded && open_ && SDL_RWseek(file, 0, RW_SEEK_SET) == 0) {
+      if (data->lengthSeconds >= kStreamedSeconds) {
+        data->music = Mix_LoadMUS_RW(file, 1);
+        file = nullptr;
+        loaded = data->music != nullptr;
+      } else {
+        data->chunk = Mix_LoadWAV_RW(file, 1);
+        file = nullptr;
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        loaded = data->chunk && Mix_QuerySpec(&rate, &format, &channels);
+        if (loaded) data->lengthSeconds = Seconds(data->chunk->alen, format, channels, rate);
+      }
     }
+    if (file) SDL_RWclose(file);
   }
   if (!loaded) {
     Debug::Log("Audio: cannot load " + path + ": " + SDL_GetError());
     if (data->chunk) Mix_FreeChunk(data->chunk);
+    if (data->music) Mix_FreeMusic(data->music);
     clips_[name] = nullptr;
     return nullptr;
   }
@@ -154,21 +193,44 @@ void AudioSource::Play() {
   playing_ = true;
   startedAt_ = Time::unscaledTime();
   AudioSystem* audio = AudioSystem::Current();
-  if (!audio || !audio->open() || !clip || !clip.data()->chunk) return;
+  if (!audio || !audio->open() || !clip) return;
+  if (clip.data()->music) {
+    // The stream is this source's now; whoever had it stops.
+    audio->streaming_ = this;
+    ApplyVolume();
+    Mix_PlayMusic(clip.data()->music, loop ? -1 : 1);
+    if (audio->held()) Mix_PauseMusic();
+    return;
+  }
+  if (!clip.data()->chunk) return;
   if (channel_ < 0) channel_ = audio->AllocateChannel();
   Mix_HaltChannel(channel_);  // a restart, never a second copy
   ApplyVolume();
   Mix_PlayChannel(channel_, clip.data()->chunk, loop ? -1 : 0);
-  if (audio->paused()) Mix_Pause(channel_);  // it goes on with the rest
+  if (audio->held()) Mix_Pause(channel_);  // it goes on with the rest
+}
+
+bool AudioSource::Streams() const {
+  const AudioSystem* audio = AudioSystem::Current();
+  return audio && audio->open() && audio->streaming_ == this;
 }
 
 void AudioSource::Stop() {
   playing_ = false;
+  if (Streams()) {
+    Mix_HaltMusic();
+    AudioSystem::Current()->streaming_ = nullptr;
+  }
   if (channel_ >= 0 && AudioSystem::Current() && AudioSystem::Current()->open()) Mix_HaltChannel(channel_);
 }
 
 bool AudioSource::isPlaying() const {
   if (!playing_ || !clip) return false;
+  // A streamed clip another source took the stream from has stopped.
+  if (const AudioSystem* audio = AudioSystem::Current();
+      clip.data()->music && audio && audio->open() && audio->streaming_ != this) {
+    return false;
+  }
   if (loop) return true;
   return Time::unscaledTime() - startedAt_ < clip.data()->lengthSeconds;
 }
@@ -179,9 +241,9 @@ void AudioSource::SetVolume(float volume) {
 }
 
 void AudioSource::ApplyVolume() {
-  if (channel_ >= 0 && AudioSystem::Current() && AudioSystem::Current()->open()) {
-    Mix_Volume(channel_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
-  }
+  const int level = static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME));
+  if (Streams()) Mix_VolumeMusic(level);
+  if (channel_ >= 0 && AudioSystem::Current() && AudioSystem::Current()->open()) Mix_Volume(channel_, level);
 }
 
 void AudioSource::OnEnable() {
@@ -194,6 +256,10 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::OnDestroy() {
+  if (Streams()) {
+    Mix_HaltMusic();
+    AudioSystem::Current()->streaming_ = nullptr;
+  }
   if (AudioSystem* audio = AudioSystem::Current()) audio->FreeChannel(channel_);
   channel_ = -1;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Audio on SDL2_mixer. Clips are WAV files under sound/ in the assets. An
-// AudioSource plays one clip on a mixer channel of its own: Play starts it from
-// the beginning, and restarts it when it is already playing, so one source
-// never layers two copies. A volume set while playing applies at once.
+// Audio on SDL2_mixer. Clips are Ogg Vorbis files under sound/ in the assets.
+// An AudioSource plays one clip on a mixer channel of its own: Play starts it
+// from the beginning, and restarts it when it is already playing, so one
+// source never layers two copies. A volume set while playing applies at once.
+// A long clip (music) is not decoded whole but streamed from its file as it
+// plays; one streams at a time, and the last one played has the stream.
 //
 // Headless there is no device (SDL's dummy driver); each source still counts
 // its plays and knows, from the clip's length and the run's clock, whether it
@@ -15,12 +17,14 @@
 #include "platform/core/engine.h"
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace gb {
 
 struct AudioClipData {
   std::string name;
-  Mix_Chunk* chunk = nullptr;
+  Mix_Chunk* chunk = nullptr;     // a short clip, decoded whole
+  _Mix_Music* music = nullptr;    // a long one, streamed as it plays
   float lengthSeconds = 0.0f;
 };
 
@@ -29,7 +33,7 @@ class AudioClip {
  public:
   AudioClip() = default;
   explicit AudioClip(const AudioClipData* data) : data_(data) {}
-  // The clip sound/NAME.wav (loaded once), or empty and one log line.
+  // The clip sound/NAME.ogg (loaded once), or empty and one log line.
   static AudioClip Named(const std::string& name);
   const AudioClipData* data() const { return data_; }
   const std::string& name() const;
@@ -73,9 +77,13 @@ class AudioSystem : public EngineService {
   // app in the background); the channels go on once neither hold is left.
   void SetOutOfSight(bool outOfSight);
   bool held() const { return held_; }
+  // The source that plays a streamed clip now, if any.
+  const class AudioSource* streaming() const { return streaming_; }
 
  private:
+  friend class AudioSource;
   void Hold();
+  class AudioSource* streaming_ = nullptr;
 
   bool open_ = false;
   bool paused_ = false;
@@ -110,6 +118,7 @@ class AudioSource : public Component {
 
  private:
   void ApplyVolume();
+  bool Streams() const;  // its clip is streamed and it has the stream
   float volume_ = 1.0f;
   int plays_ = 0;
   int channel_ = -1;

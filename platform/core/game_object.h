@@ -89,7 +89,8 @@ class GameObject {
     if (!activeInHierarchy_) return;
     for (const auto& c : components_) {
       if (c->destroyed_) continue;
-      const std::type_info& type = typeid(*c);
+      const Component& component = *c;
+      const std::type_info& type = typeid(component);
       ((type == typeid(T) ? found.push_back(static_cast<T*>(c.get())) : void()), ...);
     }
     for (GameObject* child : children_) child->CollectExactInChildren(found...);

@@ -206,7 +206,12 @@ async function main() {
     await a.page.setViewportSize(wide);
     state = await a.waitFor('the menu', (s) => s.scene.name === 'Menu' && s.time.frames > 30, 60);
     if (await a.shown('turn')) throw new Error('the request to turn stays after turning');
-    step(`opened upright, the game held at frame ${0} until the phone was turned; then the menu runs`);
+    // The sound device opened and every clip loaded (music streams from its file).
+    const sounds = state.log.filter((line) => /^Audio:/.test(line));
+    if (sounds.length) throw new Error(`the sound complained:\n  ${sounds.join('\n  ')}`);
+    const theme = state.audio.find((a) => a.path === 'MainTheme');
+    if (!theme || !theme.playing) throw new Error(`the menu's theme does not play: ${JSON.stringify(theme)}`);
+    step(`opened upright, the game held at frame ${0} until the phone was turned; then the menu runs, its theme streaming`);
 
     // The first frame is drawn: the picture holds many colours, not a blank canvas.
     const colours = await a.page.evaluate(async (base64) => {

@@ -1,4 +1,4 @@
-// Synthesises every sound of the game and writes them as WAV files:
+// Synthesises every sound of the game and writes them as Ogg Vorbis files:
 //   gridblast_sound OUTPUT_FOLDER
 // The effects, then three music loops of whole bars that repeat seamlessly.
 
@@ -326,9 +326,13 @@ int main(int argc, char** argv) {
   };
   for (const auto& [name, make] : sounds) {
     Buffer buffer = make();
-    if (std::string(name).rfind("music", 0) != 0) synth::Normalize(buffer, 0.8f);
-    const std::string path = (folder / (std::string(name) + ".wav")).string();
-    if (!synth::WriteWav(buffer, path)) {
+    const bool music = std::string(name).rfind("music", 0) == 0;
+    if (!music) synth::Normalize(buffer, 0.8f);
+    // Ogg Vorbis, small for a download: the music at the encoder's lightest,
+    // the short sounds a little finer (a click or a blast's attack shows a
+    // coarse encoding most).
+    const std::string path = (folder / (std::string(name) + ".ogg")).string();
+    if (!synth::WriteOgg(buffer, path, music ? -0.1f : 0.2f)) {
       std::fprintf(stderr, "gridblast_sound: cannot write %s\n", path.c_str());
       return 1;
     }

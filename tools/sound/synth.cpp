@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 
+#include <vorbis/vorbisenc.h>
+
 namespace synth {
 
 float Note(int semitonesFromA4) { return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f); }
@@ -56,27 +58,63 @@ void Normalize(Buffer& buffer, float peak) {
   for (float& s : buffer.samples) s *= k;
 }
 
-bool WriteWav(const Buffer& buffer, const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  const uint32_t dataBytes = static_cast<uint32_t>(buffer.samples.size() * 2);
-  out.write("RIFF", 4);
-  u32(36 + dataBytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(kRate);
-  u32(kRate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(dataBytes);
-  for (float s : buffer.samples) {
-    const auto v = static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-    u16(static_cast<uint16_t>(v));
+bool WriteOgg(const Buffer& buffer, const std::string& path, float quality) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, 1, kRate, quality) != 0) {
+    vorbis_info_clear(&info);
+    return false;
   }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_comment_add_tag(&comment, "ENCODER", "gridblast_sound");
+  vorbis_dsp_state dsp;
+  vorbis_block block;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 1);  // one serial number: the same sound, the same bytes
+  std::ofstream out(path, std::ios::binary);
+  auto write = [&out](const ogg_page& page) {
+    out.write(reinterpret_cast<const char*>(page.header), page.header_len);
+    out.write(reinterpret_cast<const char*>(page.body), page.body_len);
+  };
+  ogg_packet identification, comments, books;
+  vorbis_analysis_headerout(&dsp, &comment, &identification, &comments, &books);
+  ogg_stream_packetin(&stream, &identification);
+  ogg_stream_packetin(&stream, &comments);
+  ogg_stream_packetin(&stream, &books);
+  ogg_page page;
+  while (ogg_stream_flush(&stream, &page) != 0) write(page);
+  // The samples in blocks, then the end; each block the encoder finishes
+  // goes out as pages.
+  auto drain = [&] {
+    ogg_packet packet;
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page) != 0) write(page);
+      }
+    }
+  };
+  constexpr size_t kBlock = 1024;
+  for (size_t at = 0; at < buffer.samples.size(); at += kBlock) {
+    const size_t n = std::min(kBlock, buffer.samples.size() - at);
+    float** channels = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+    for (size_t i = 0; i < n; ++i) channels[0][i] = std::clamp(buffer.samples[at + i], -1.0f, 1.0f);
+    vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+    drain();
+  }
+  vorbis_analysis_wrote(&dsp, 0);
+  drain();
+  while (ogg_stream_flush(&stream, &page) != 0) write(page);
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
   return static_cast<bool>(out);
 }
 

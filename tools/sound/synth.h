@@ -1,6 +1,6 @@
 #pragma once
 // A tiny synthesiser for the game's sounds: oscillators, envelopes, noise and
-// a one-pole filter, mixed into a mono buffer and written as 16-bit WAV.
+// a one-pole filter, mixed into a mono buffer and written as Ogg Vorbis.
 
 #include <cstdint>
 #include <string>
@@ -38,7 +38,9 @@ struct Tone {
 void Add(Buffer& buffer, const Tone& tone, uint32_t seed = 1);
 // Scales the buffer so its loudest sample reaches peak.
 void Normalize(Buffer& buffer, float peak = 0.9f);
-bool WriteWav(const Buffer& buffer, const std::string& path);
+// Writes the samples as Ogg Vorbis, mono at kRate, of the encoder's quality
+// (-0.1 smallest .. 1 best); the same samples give the same bytes.
+bool WriteOgg(const Buffer& buffer, const std::string& path, float quality);
 
 // The frequency of a note: semitones from A4 (440 Hz).
 float Note(int semitonesFromA4);
