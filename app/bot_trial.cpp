@@ -7,17 +7,29 @@
 #include "game/level/game_manager.h"
 
 namespace gb {
+namespace {
 
-BotTrial PlayLevelWithBot(const std::string& level, uint64_t seed, double maxSeconds, const std::string& prefsPath) {
-  BotTrial trial;
+// The options of a headless run of one level: a scene of the build order,
+// or a map file standing in for the scene of its name.
+Options LevelRun(const std::string& level, uint64_t seed, const std::string& prefsPath) {
   Options options;
   options.headless = true;
-  options.bot = true;
   const bool file = level.size() > 4 && level.compare(level.size() - 4, 4, ".tmj") == 0;
   (file ? options.level : options.scene) = level;
-  const std::string name = file ? std::filesystem::path(level).stem().string() : level;
   options.prefs = prefsPath;
   options.seed = seed;
+  return options;
+}
+
+}  // namespace
+
+BotTrial PlayLevelWithBot(const std::string& level, uint64_t seed, double maxSeconds, const std::string& prefsPath,
+                          double reaction) {
+  BotTrial trial;
+  Options options = LevelRun(level, seed, prefsPath);
+  options.bot = true;
+  options.botReaction = reaction;
+  const std::string name = options.level.empty() ? level : std::filesystem::path(level).stem().string();
   Session session(options);
   if (!session.Start()) {
     trial.fault = session.error();
@@ -56,6 +68,38 @@ BotTrial PlayLevelWithBot(const std::string& level, uint64_t seed, double maxSec
     }
   }
   trial.fault = session.error();
+  return trial;
+}
+
+IdleTrial LeaveLevelIdle(const std::string& level, uint64_t seed, double seconds, const std::string& prefsPath) {
+  IdleTrial trial;
+  Session session(LevelRun(level, seed, prefsPath));
+  if (!session.Start()) {
+    trial.fault = session.error();
+    return trial;
+  }
+  GameManager* manager = GameManager::instance.get();
+  if (!manager) {
+    trial.fault = "no level";
+    return trial;
+  }
+  manager->ClosePanelStart();
+  trial.ghosts = static_cast<int>(manager->ghost.size());
+  const double until = session.runTime() + seconds;
+  while (!session.failed() && session.runTime() < until) {
+    session.Frame(Session::kHeadlessFrameSeconds);
+    manager = GameManager::instance.get();
+    if (!manager) break;
+    if (Shown(manager->panelLose)) trial.playerDied = true;
+  }
+  if (session.failed()) {
+    trial.fault = session.error();
+    return trial;
+  }
+  if (manager) {
+    for (const ObjectRef& ghost : manager->ghost) trial.ghostsLeft += Shown(ghost);
+    trial.exitOpen = Shown(manager->exit);
+  }
   return trial;
 }
 

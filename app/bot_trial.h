@@ -18,8 +18,24 @@ struct BotTrial {
 
 // level names a scene of the build order, or is the path of a map (.tmj),
 // which then stands in for the scene of its name.
-BotTrial PlayLevelWithBot(const std::string& level, uint64_t seed, double maxSeconds, const std::string& prefsPath);
+// A reaction above 0 plays as a person would (see Bot::reaction).
+BotTrial PlayLevelWithBot(const std::string& level, uint64_t seed, double maxSeconds, const std::string& prefsPath,
+                          double reaction = 0);
+// The reaction the level maker and the difficulty curve play with.
+constexpr double kPersonReaction = 0.6;
 
 const char* NameOf(BotTrial::End end);
+
+// A level left alone: its start panel closed, then nobody plays for that
+// many game seconds. A level worth playing cannot be won this way: its
+// ghosts stay, and the exit stays shut.
+struct IdleTrial {
+  int ghosts = 0;        // at the start
+  int ghostsLeft = 0;    // still about at the end
+  bool exitOpen = false;
+  bool playerDied = false;
+  std::string fault;
+};
+IdleTrial LeaveLevelIdle(const std::string& level, uint64_t seed, double seconds, const std::string& prefsPath);
 
 }  // namespace gb

@@ -18,6 +18,7 @@ struct Options {
   bool draw = false;       // headless: every frame drawn, as with a window
   bool help = false;
   bool bot = false;        // a bot plays the first player of every level
+  double botReaction = 0;  // seconds the bot sees the ghosts late (0: a perfect bot)
   std::string scene;       // a registered scene; empty: the first of the build order
   std::string level;       // a map file to build a level scene from
   std::string prefs;       // store file; empty: the one in the user's data folder

@@ -287,7 +287,10 @@ bool Session::ApplyCommand(const ScriptCommand& command) {
 
 void Session::Frame(double seconds) {
   // A new level gets its bot before its first frame.
-  if (options_.bot && !bot_) bot_ = Bot::Attach();
+  if (options_.bot && !bot_) {
+    bot_ = Bot::Attach();
+    if (Bot* bot = static_cast<Bot*>(bot_.get())) bot->reaction = static_cast<float>(options_.botReaction);
+  }
   ApplyDueCommands(runTime() + seconds);
   engine_->RunFrame(seconds);
 }

@@ -3,10 +3,17 @@
 // the share of tries won and the median game time to a win. Not a test: a
 // report for whoever tunes the levels.
 //
-//   level_curve [--seeds N] [--jobs J] [--only PREFIX] [--minutes M]
+//   level_curve [--seeds N] [--seed-base B] [--perfect] [--jobs J] [--only PREFIX] [--minutes M]
 //
-// Seeds run 1..N; each try ends at a win, a loss, or M minutes of game time
-// (default 4). Tries run in J processes at once (default: the cores).
+// The bot plays as a person would (it sees the ghosts 0.6 s late and looks
+// about for a moment first); --perfect plays it as the level proof does.
+// Seeds run B+1..B+N (B is 1000 unless given: the level maker chooses its
+// maps on seeds 1..10, so the curve is measured on seeds it never saw); each
+// try ends at a win, a loss, or M minutes of game time (default 4). Tries run
+// in J processes at once (default: the cores). It ends by weighing the curve
+// against its targets: season 1 won 90% of the time or more, season 2 70 to
+// 85%, season 3 45 to 65%, every level by 8 of 20 seeds (the same share of N),
+// and season 3's wins slower than season 1's.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,18 +51,21 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seeds = 20, jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  double reaction = gb::kPersonReaction;
+  int seeds = 20, seedBase = 1000, jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   double minutes = 4;
   std::string only;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool more = i + 1 < argc;
     if (arg == "--seeds" && more) seeds = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--perfect") reaction = 0;
+    else if (arg == "--seed-base" && more) seedBase = std::max(0, std::atoi(argv[++i]));
     else if (arg == "--jobs" && more) jobs = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--only" && more) only = argv[++i];
     else if (arg == "--minutes" && more) minutes = std::max(0.1, std::atof(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: level_curve [--seeds N] [--jobs J] [--only PREFIX] [--minutes M]\n");
+      std::fprintf(stderr, "usage: level_curve [--seeds N] [--seed-base B] [--perfect] [--jobs J] [--only PREFIX] [--minutes M]\n");
       return 2;
     }
   }
@@ -63,7 +73,7 @@ int main(int argc, char** argv) {
   std::vector<Result> work;
   for (int l = 0; l < static_cast<int>(keys.size()); ++l) {
     if (keys[static_cast<size_t>(l)].rfind(only, 0) != 0) continue;
-    for (int s = 1; s <= seeds; ++s) work.push_back({l, s, 0, 0});
+    for (int s = 1; s <= seeds; ++s) work.push_back({l, seedBase + s, 0, 0});
   }
 
   // Each process takes every J-th try and reports through a pipe.
@@ -82,7 +92,7 @@ int main(int argc, char** argv) {
         const std::string store = dir + "/prefs.db";
         for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(store + tail);
         const gb::BotTrial trial =
-            gb::PlayLevelWithBot(keys[static_cast<size_t>(r.level)], static_cast<uint64_t>(r.seed), minutes * 60, store);
+            gb::PlayLevelWithBot(keys[static_cast<size_t>(r.level)], static_cast<uint64_t>(r.seed), minutes * 60, store, reaction);
         r.end = static_cast<int>(trial.end);
         r.seconds = trial.seconds;
         if (write(fds[1], &r, sizeof r) != sizeof r) _exit(1);
@@ -110,6 +120,7 @@ int main(int argc, char** argv) {
   };
   std::map<int, Season> seasons;
   bool everyLevelWon = true;
+  int levelsBelow = 0;  // levels won by fewer than 8 tries in 20
   for (auto& [level, rs] : byLevel) {
     int wins = 0, lost = 0, slow = 0;
     std::vector<double> times;
@@ -132,12 +143,23 @@ int main(int argc, char** argv) {
     s.levelsWon += wins > 0;
     s.times.insert(s.times.end(), times.begin(), times.end());
     everyLevelWon = everyLevelWon && wins > 0;
+    levelsBelow += wins * 20 < static_cast<int>(rs.size()) * 8;
   }
   std::printf("\n%-8s %10s %12s %14s\n", "season", "won", "median win", "levels won");
   for (auto& [season, s] : seasons) {
     std::printf("%-8d %9.0f%% %10.1f s %8d of %d\n", season, 100.0 * s.wins / std::max(1, s.tries), Median(s.times),
                 s.levelsWon, s.levels);
   }
-  std::printf("\n%s\n", everyLevelWon ? "every level was won by at least one seed" : "SOME LEVEL WAS WON BY NO SEED");
+  std::printf("\nseeds %d to %d, the bot %s\n", seedBase + 1, seedBase + seeds,
+              reaction > 0 ? "seeing the ghosts late as a person does" : "playing perfectly");
+  std::printf("%s\n", everyLevelWon ? "every level was won by at least one seed" : "SOME LEVEL WAS WON BY NO SEED");
+  if (seasons.size() == 3) {
+    auto share = [&](int season) { return 100.0 * seasons[season].wins / std::max(1, seasons[season].tries); };
+    auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
+    std::printf("targets: season 1 >= 90%%: %s; season 2 70-85%%: %s; season 3 45-65%%: %s; every level by 8 of 20: %s (%d below); "
+                "season 3's wins slower than season 1's: %s\n",
+                verdict(share(1) >= 90), verdict(share(2) >= 70 && share(2) <= 85), verdict(share(3) >= 45 && share(3) <= 65),
+                verdict(levelsBelow == 0), levelsBelow, verdict(Median(seasons[3].times) > Median(seasons[1].times)));
+  }
   return everyLevelWon ? 0 : 1;
 }

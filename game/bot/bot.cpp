@@ -234,7 +234,20 @@ void Bot::Update() {
     doing = "waiting";
     return;
   }
-  const bot::View view = See();
+  bot::View view = See();
+  if (reaction > 0) {
+    // A person sees the ghosts a moment late, and looks about first.
+    const float now = Time::time();
+    if (playingSince_ < 0) playingSince_ = now;
+    ghostsSeen_.emplace_back(now, view.ghosts);
+    while (ghostsSeen_.size() > 1 && ghostsSeen_[1].first <= now - reaction) ghostsSeen_.pop_front();
+    view.ghosts = ghostsSeen_.front().second;
+    if (now - playingSince_ < reaction * 3) {
+      stick->SetScriptedValue(Vector2::zero());
+      doing = "looking";
+      return;
+    }
+  }
   const bot::Decision decision = bot::Decide(view, memory_);
   stick->SetScriptedValue(decision.stick);
   if (trace && (doing != decision.why || decision.bomb || Time::frameCount() % 15 == 0)) {
@@ -258,6 +271,7 @@ void Bot::Describe(FieldVisitor& v) {
   v.Field("bombButton", bombButton);
   v.Field("pressOn", pressOn);
   v.Field("rival", rival);
+  v.Field("reaction", reaction);
   v.Field("doing", doing);
   v.Field("goal", goal);
 }

@@ -5,6 +5,7 @@
 // goes on to the next level after a win or tries again after a loss.
 // `gridblast --bot` puts one on every scene that has players.
 
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,9 @@ class Bot : public Component {
   // A rival in a match: the other players are its quarry (it bombs their
   // ways and keeps its distance), and the panels are the person's to press.
   bool rival = false;
+  // How a person plays: the ghosts seen this many seconds late, and as long
+  // again standing still when a level starts. 0 plays perfectly.
+  float reaction = 0.0f;
 
   // What it is about and where it walks, for a person reading the dump.
   std::string doing;
@@ -49,6 +53,9 @@ class Bot : public Component {
   float AgeOf(std::vector<std::pair<ObjectRef, float>>& seen, GameObject* object, float now);
 
   std::vector<std::pair<ObjectRef, float>> bombsSeen_, blastsSeen_;
+  // The ghosts as seen each frame, kept for a late look.
+  std::deque<std::pair<float, std::vector<bot::View::Ghost>>> ghostsSeen_;
+  float playingSince_ = -1;
   bot::Memory memory_;
   std::vector<bool> ghostWay_;  // the open cells when it first saw the level
   // What it looks for in the scene, searched again only when the scene has

@@ -7,6 +7,9 @@
 #include <optional>
 #include <set>
 
+#include "game/ghosts/movement.h"
+#include "game/player/bomb_controller.h"
+#include "game/player/movement_controller.h"
 #include "scenes/level/cells.h"
 #include "scenes/level/level_map.h"
 #include "scenes/level/level_scene.h"
@@ -39,6 +42,7 @@ class Checker {
     CheckPassages();
     if (problems_.empty()) CheckReach();
     if (problems_.empty()) CheckGhostWays();
+    if (problems_.empty() && !map_.match) CheckFairStart();
     return std::move(problems_);
   }
 
@@ -126,6 +130,10 @@ class Checker {
       }
       const Vector2Int in = InwardOf(grid_, mouth->cell);
       if (in.x == 0 && in.y == 0) Problem(named + " at " + At(mouth->cell) + " has no open cell beside it to come out on");
+      const Vector2Int c = mouth->cell;
+      if (c.x != 0 && c.y != 0 && c.x != map_.width - 1 && c.y != map_.height - 1) {
+        Problem(named + " at " + At(c) + " stands inside the maze: a passage's mouth belongs in the outer wall");
+      }
     }
   }
 
@@ -136,23 +144,9 @@ class Checker {
     for (const MapObject& o : map_.objects) {
       if (o.kind == "player" && (!first || o.player < first->player)) first = &o;
     }
-    std::set<long> seen{Key(first->cell)};
-    std::deque<Vector2Int> open{first->cell};
-    while (!open.empty()) {
-      const Vector2Int c = open.front();
-      open.pop_front();
-      std::vector<Vector2Int> next;
-      for (const Vector2Int w : kWays) next.push_back({c.x + w.x, c.y + w.y});
-      if (const auto mouth = mouths_.find(Key(c)); mouth != mouths_.end()) {
-        if (const auto out = OutOf(*mouth->second)) next.push_back(*out);
-      }
-      for (const Vector2Int n : next) {
-        if (!Inside(n) || Wall(n) || !seen.insert(Key(n)).second) continue;
-        open.push_back(n);
-      }
-    }
+    const std::vector<int> steps = Steps({first->cell}, true);
     for (const MapObject& o : map_.objects) {
-      if (o.kind == "passage" || &o == first || seen.count(Key(o.cell))) continue;
+      if (o.kind == "passage" || &o == first || steps[Index(o.cell)] >= 0) continue;
       Problem(Named(o) + " at " + At(o.cell) + " cannot be reached from " + Named(*first) + " at " + At(first->cell));
     }
   }
@@ -214,6 +208,125 @@ class Checker {
         }
       }
     }
+  }
+
+  // A number a map object sets for a field of its own, or the field's default.
+  static float Number(const MapObject& o, const char* name, float otherwise) {
+    const MapProperty* p = o.Property(name);
+    return p && p->value.is_number() ? p->value.get<float>() : otherwise;
+  }
+
+  // Steps through open cells (passages carry on; with throughBlocks, through
+  // blocks too, as they can be blasted away) from the given cells, -1 where
+  // none leads.
+  std::vector<int> Steps(const std::vector<Vector2Int>& from, bool throughBlocks = false) const {
+    std::vector<int> steps(static_cast<size_t>(map_.width * map_.height), -1);
+    std::deque<Vector2Int> open;
+    for (const Vector2Int c : from) {
+      if (!Inside(c) || steps[Index(c)] >= 0) continue;
+      steps[Index(c)] = 0;
+      open.push_back(c);
+    }
+    while (!open.empty()) {
+      const Vector2Int c = open.front();
+      open.pop_front();
+      std::vector<Vector2Int> next;
+      for (const Vector2Int w : kWays) next.push_back({c.x + w.x, c.y + w.y});
+      if (const auto mouth = mouths_.find(Key(c)); mouth != mouths_.end()) {
+        if (const auto out = OutOf(*mouth->second)) next.push_back(*out);
+      }
+      for (const Vector2Int n : next) {
+        const bool passable = throughBlocks ? Inside(n) && !Wall(n) : grid_.Open(n.x, n.y);
+        if (!passable || steps[Index(n)] >= 0) continue;
+        steps[Index(n)] = steps[Index(c)] + 1;
+        open.push_back(n);
+      }
+    }
+    return steps;
+  }
+  size_t Index(Vector2Int c) const { return static_cast<size_t>(c.y * map_.width + c.x); }
+
+  // A fair start: the player has the time of a first bomb, and a place to lay
+  // it and get clear, before any ghost can come near; the exit is a walk
+  // away; there are ghosts to blow up.
+  void CheckFairStart() {
+    const MapObject* first = nullptr;
+    std::vector<const MapObject*> ghosts;
+    for (const MapObject& o : map_.objects) {
+      if (o.kind == "player" && (!first || o.player < first->player)) first = &o;
+      if (o.kind == "ghost") ghosts.push_back(&o);
+    }
+    const std::string start = Named(*first) + " at " + At(first->cell);
+    for (const MapObject& o : map_.objects) {
+      if (o.kind == "exit" && o.cell == first->cell) Problem("the exit stands on " + start);
+    }
+    if (ghosts.empty()) {
+      Problem("the level has no ghost: a level is won by blowing up its ghosts");
+      return;
+    }
+    const BombController bombDefaults;
+    const float fuse = Number(*first, "bombFuseTime", bombDefaults.bombFuseTime);
+    const float blast = Number(*first, "explosionDuration", bombDefaults.explosionDuration);
+    const int radius = static_cast<int>(Number(*first, "explosionRadius", static_cast<float>(bombDefaults.explosionRadius)));
+    const float walk = Number(*first, "speed", MovementController().speed);
+
+    // No ghost comes within 2 steps of the start before the first bomb has
+    // gone off and its blast has ended.
+    const std::vector<int> fromStart = Steps({first->cell});
+    const float safeFor = fuse + blast;
+    for (const MapObject* g : ghosts) {
+      const float speed = Number(*g, "speed", Movement().speed);
+      const std::vector<int> fromGhost = Steps({g->cell});
+      int nearest = -1;
+      Vector2Int where{};
+      for (int y = 0; y < map_.height; ++y) {
+        for (int x = 0; x < map_.width; ++x) {
+          const size_t i = Index({x, y});
+          if (fromStart[i] < 0 || fromStart[i] > 2 || fromGhost[i] < 0) continue;
+          if (nearest < 0 || fromGhost[i] < nearest) {
+            nearest = fromGhost[i];
+            where = {x, y};
+          }
+        }
+      }
+      if (nearest < 0 || speed <= 0) continue;
+      const float seconds = static_cast<float>(nearest) / speed;
+      if (seconds < safeFor) {
+        char text[160];
+        std::snprintf(text, sizeof text, "in %.1f s, before the player's first bomb has gone off and its blast ended (%.1f s)",
+                      seconds, safeFor);
+        Problem("the ghost object " + std::to_string(g->id) + " at " + At(g->cell) + " can reach " + At(where) + ", " +
+                std::to_string(fromStart[Index(where)]) + " step(s) from " + start + ", " + text);
+      }
+    }
+
+    // Somewhere the player can walk to, a bomb laid there leaves a cell its
+    // blast misses that the player reaches before it goes off.
+    const float margin = 0.25f;  // the player's reaction
+    const int reachable = static_cast<int>(std::floor((fuse - margin) * walk));
+    for (int y = 0; y < map_.height; ++y) {
+      for (int x = 0; x < map_.width; ++x) {
+        const Vector2Int spot{x, y};
+        if (fromStart[Index(spot)] < 0) continue;
+        std::set<long> hit{Key(spot)};
+        for (const Vector2Int w : kWays) {
+          for (int k = 1; k <= radius; ++k) {
+            const Vector2Int c{spot.x + w.x * k, spot.y + w.y * k};
+            if (!Inside(c) || Wall(c)) break;
+            hit.insert(Key(c));
+            if (Block(c)) break;
+          }
+        }
+        const std::vector<int> away = Steps({spot});
+        for (int yy = 0; yy < map_.height; ++yy) {
+          for (int xx = 0; xx < map_.width; ++xx) {
+            const int d = away[Index({xx, yy})];
+            if (d > 0 && d <= reachable && !hit.count(Key({xx, yy}))) return;
+          }
+        }
+      }
+    }
+    Problem(start + " leaves no place to lay a bomb and get clear of its blast before it goes off");
   }
 
   // A node offers a way only when its first two cells are open. An open

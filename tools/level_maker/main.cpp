@@ -14,10 +14,12 @@
 //   to nine ghosts as fast as the player, that chase for long, one to three
 //   of which drop bombs; rubble seldom leaves a power-up.
 // Every draw is run through the level checker; a draw the checker refuses is
-// drawn again from the next seed. Then the bot plays it with ten seeds
+// drawn again from the next seed, and so is one that plays itself when left
+// alone. Then the bot, playing as a person would, plays it with seeds 1..10
 // (unless --no-playtest): a level is kept when the bot wins it about as
-// often as its place on the road asks, from nine tries in ten on the first
-// level to about half on the last, and at least twice.
+// often as its place on the road asks (season 1 nearly always, season 2
+// from 90% to 75%, season 3 from 70% to 50%), and at least twice. The curve
+// is then measured on other seeds (level_curve).
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -63,6 +66,18 @@ struct Ghost {
   int look = 1;
 };
 
+// The kinds of maze a level is drawn as.
+enum class Family {
+  kPillars,    // the classic grid of pillars
+  kRooms,      // rooms with doors between them
+  kCorridors,  // long corridors with few ways across
+  kHall,       // an open hall with scattered cover
+  kRings,      // walls round the middle, with gaps
+  kDiagonal,   // pillars in a chequer, wide diagonal ways
+  kUneven,     // pillars and wall pieces with no mirror
+};
+constexpr int kFamilies = 7;
+
 // What a level asks of its player, from its place on the curve.
 struct Plan {
   int season = 1, part = 1, number = 1;
@@ -79,6 +94,8 @@ struct Plan {
   int lanes = 2;  // block-free corridors the ghosts roam
   int shelter = 4;  // cells round the start that blocks keep the ghosts out of
   int reward = 10, penalty = 5;
+  Family family = Family::kPillars;
+  int startAt = 0;  // which of the start places (see Maze::StartCell)
 
   std::string Key() const {
     return "Season" + std::to_string(season) + "." + std::to_string(part) + "." + std::to_string(number);
@@ -146,6 +163,45 @@ Plan PlanFor(int index) {
       p.penalty = 15;
       break;
   }
+  // Sizes, families and starts vary from level to level; each season opens
+  // with the classic grid while it teaches its idea, and each part ends with
+  // a level of that idea at its fullest.
+  static constexpr int kWidths[3][6] = {{11, 13, 15, 13, 17, 15}, {15, 13, 17, 19, 15, 21}, {17, 15, 19, 21, 17, 19}};
+  static constexpr int kHeights[3][5] = {{9, 11, 9, 11, 11}, {11, 13, 11, 13, 9}, {13, 15, 11, 13, 15}};
+  const int n = index % 22;
+  p.width = kWidths[p.season - 1][(n * 5 + p.season) % 6];
+  p.height = kHeights[p.season - 1][(n * 3 + 2 * p.season) % 5];
+  p.startAt = (n * 7 + p.season * 3) % 6;
+  if (p.season == 3 && p.startAt >= 4) p.startAt -= 4;  // fast crowds: a corner to shelter in
+  p.family = static_cast<Family>((n * 3 + p.season * 2) % kFamilies);
+  if (n < 2) {
+    p.family = Family::kPillars;  // the first levels of a season teach on the plain grid
+    p.startAt = n;
+  }
+  if (p.number == 11) {
+    // The last level of a part: the season's idea at its fullest.
+    switch (p.season) {
+      case 1:  // a big open hall of blocks and power-ups
+        p.family = Family::kHall;
+        p.width = 17;
+        p.height = 11;
+        p.itemChance = 0.6f;
+        p.blockDensity = 0.55f;
+        break;
+      case 2:  // a labyrinth of corridors, crossed by both passages
+        p.family = Family::kCorridors;
+        p.width = 19;
+        p.height = 13;
+        p.passagePairs = 2;
+        break;
+      default:  // the bombers' ambush: more of them, in rooms
+        p.family = Family::kRooms;
+        p.width = 21;
+        p.height = 15;
+        p.bombers = 3;
+        break;
+    }
+  }
   return p;
 }
 
@@ -160,7 +216,7 @@ class Maze {
   bool Inside(Cell c) const { return c.c >= 0 && c.r >= 0 && c.c < w_ && c.r < h_; }
 
   bool Draw() {
-    start_ = {1, h_ - 2};
+    start_ = StartCell(plan_.startAt);
     DrawWalls();
     if (!Connected()) return Refuse("connected");
     PlacePassages();
@@ -197,6 +253,8 @@ class Maze {
     if (!MendHiddenWays(keep)) return Refuse("mend");
     return GhostsRoam() || Refuse("roam");
   }
+
+  const char* refusal() const { return refusal_; }
 
   Json ToJson() const {
     Json map;
@@ -299,24 +357,89 @@ class Maze {
     return layer;
   }
 
+  // The start places: the four corners, the middle of the bottom row, the
+  // middle of the left column.
+  Cell StartCell(int which) const {
+    switch (which % 6) {
+      case 0: return {1, h_ - 2};
+      case 1: return {w_ - 2, 1};
+      case 2: return {1, 1};
+      case 3: return {w_ - 2, h_ - 2};
+      case 4: return {OddNear(w_ / 2, w_), h_ - 2};
+      default: return {1, OddNear(h_ / 2, h_)};
+    }
+  }
+
   void DrawWalls() {
     std::uniform_real_distribution<float> chance(0.0f, 1.0f);
-    // The outer wall and a pillar on every even cell, drawn on the left half
-    // and mirrored, so a maze reads as designed.
-    const int half = w_ / 2;
+    auto roll = [&](float p) { return chance(rng_) < p; };
+    auto border = [&](int c, int r) { return r == 0 || c == 0 || r == h_ - 1 || c == w_ - 1; };
+    auto pillar = [](int c, int r) { return r % 2 == 0 && c % 2 == 0; };
+    auto between = [](int c, int r) { return (r % 2 == 0) != (c % 2 == 0); };  // a cell between two pillars
+    // Families drawn on the left half are mirrored, so a maze reads as designed.
+    const bool mirrored = plan_.family != Family::kUneven && plan_.family != Family::kCorridors;
+    const int last = mirrored ? w_ / 2 : w_ - 1;
     for (int r = 0; r < h_; ++r) {
-      for (int c = 0; c <= half; ++c) {
+      for (int c = 0; c <= last; ++c) {
         int kind = kFloor;
-        if (r == 0 || c == 0 || r == h_ - 1) kind = kWall;
-        else if (r % 2 == 0 && c % 2 == 0) kind = chance(rng_) < plan_.pillarGaps && !NearStart({c, r}) ? kFloor : kWall;
-        else if ((r % 2 == 0) != (c % 2 == 0) && chance(rng_) < plan_.extraWalls && !NearStart({c, r})) kind = kWall;
+        const bool free = NearStart({c, r}) || NearStart({w_ - 1 - c, r});
+        if (border(c, r)) {
+          kind = kWall;
+        } else if (free) {
+          if (pillar(c, r)) kind = kWall;  // the start keeps the grid's shape
+        } else {
+          switch (plan_.family) {
+            case Family::kPillars:
+              if (pillar(c, r)) kind = roll(plan_.pillarGaps) ? kFloor : kWall;
+              else if (between(c, r) && roll(plan_.extraWalls)) kind = kWall;
+              break;
+            case Family::kRooms: {
+              // Walls on every fourth line; each stretch between two crossings
+              // has a door, sometimes two.
+              const bool horizontal = r % 4 == 0, vertical = c % 4 == 0;
+              if (horizontal || vertical) {
+                const int along = horizontal && !vertical ? c : r;
+                const bool door = (horizontal != vertical) && ((along % 4 == 1 && roll(0.8f)) || (along % 4 == 3 && roll(0.3f)));
+                kind = door ? kFloor : kWall;
+              } else if (pillar(c, r)) {
+                kind = kWall;
+              }
+              break;
+            }
+            case Family::kCorridors:
+              // Every second even row a wall with a few ways across; pillars between.
+              if (r % 4 == 2 && c % 2 == 0) kind = kWall;
+              else if (r % 4 == 2) kind = roll(0.2f) ? kFloor : kWall;
+              else if (pillar(c, r)) kind = roll(0.5f) ? kFloor : kWall;
+              break;
+            case Family::kHall:
+              if (pillar(c, r) && (c % 4 == 0) == (r % 4 == 0)) kind = roll(0.25f) ? kFloor : kWall;
+              break;
+            case Family::kRings: {
+              const int ring = std::min({c, r, w_ - 1 - c, h_ - 1 - r});
+              if (ring % 2 == 0 && ring > 0) kind = pillar(c, r) || !roll(0.22f) ? kWall : kFloor;
+              break;
+            }
+            case Family::kDiagonal:
+              if (pillar(c, r) && (c / 2 + r / 2) % 2 == 0) kind = kWall;
+              else if (between(c, r) && (c / 2 + r / 2) % 3 == 0 && roll(0.5f)) kind = kWall;
+              break;
+            case Family::kUneven:
+              if (pillar(c, r)) kind = roll(0.15f) ? kFloor : kWall;
+              else if (between(c, r) && roll(0.22f)) kind = kWall;
+              break;
+          }
+        }
         At({c, r}) = kind;
-        At({w_ - 1 - c, r}) = kind;
+        if (mirrored) At({w_ - 1 - c, r}) = kind;
       }
     }
   }
 
-  static bool Refuse(const char* /*why: a name for the reader*/) { return false; }
+  bool Refuse(const char* why) {
+    refusal_ = why;
+    return false;
+  }
 
   bool NearStart(Cell c) const { return Manhattan(c, start_) <= 3; }
 
@@ -328,6 +451,16 @@ class Maze {
   // junctions can hand a chasing ghost back and forth for ever. Each is
   // mended: the neighbour gets a block, or, where it must stay open, the
   // block or inner wall behind it goes. False when none can be done.
+  // A cell that must stay open whatever the mending: the start's own room,
+  // the passages' mouths and the cells inside them, the exit, a ghost's start.
+  bool Held(Cell c) const {
+    if (Manhattan(c, start_) <= 2 || c == exit_) return true;
+    for (const auto& [a, b] : passages_) {
+      if (c == a || c == b || c == Inward(a) || c == Inward(b)) return true;
+    }
+    return std::any_of(ghosts_.begin(), ghosts_.end(), [&](const Ghost& g) { return g.at == c; });
+  }
+
   bool MendHiddenWays(const std::vector<bool>& keep) {
     const Cell ways[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (int round = 0; round < 1000; ++round) {
@@ -352,7 +485,7 @@ class Maze {
             }
             if (!goesOn) continue;
             const bool inner = behind.c > 0 && behind.r > 0 && behind.c < w_ - 1 && behind.r < h_ - 1;
-            if (!keep[Index(next)]) At(next) = kBlock;
+            if (!keep[Index(next)] || !Held(next)) At(next) = kBlock;  // a lane may take a block
             else if (At(behind) == kBlock || inner) At(behind) = kFloor;  // an inner wall gives way
             else return false;
             mended = true;
@@ -462,7 +595,7 @@ class Maze {
     }
     int made = 0;
     for (const auto& [row, at] : choices) {
-      if (made >= plan_.lanes + static_cast<int>(passages_.size())) break;
+      if (made >= std::max(plan_.lanes, plan_.ghosts / 2 + 1) + static_cast<int>(passages_.size())) break;
       const int length = row ? w_ : h_;
       for (int i = 1; i < length - 1; ++i) {
         const Cell cell = row ? Cell{i, at} : Cell{at, i};
@@ -515,6 +648,7 @@ class Maze {
     return static_cast<int>(ghosts_.size()) == plan_.ghosts;
   }
 
+  const char* refusal_ = "";
   const Plan& plan_;
   std::mt19937& rng_;
   int w_, h_;
@@ -576,8 +710,12 @@ constexpr double kTrialSeconds = 240;
 // The share of the bot's tries a level should be won in, by its place on the
 // whole road: nearly always at first, about half of the time at the end.
 std::pair<double, double> WinBand(int index) {
-  const double t = index / 65.0;
-  return {0.9 - 0.45 * t, 1.0 - 0.25 * t};
+  const double t = static_cast<double>(index % 22) / 21.0;  // along its season
+  switch (index / 22) {
+    case 0: return {0.95 - 0.05 * t, 1.0};
+    case 1: return {0.9 - 0.15 * t, 1.0 - 0.1 * t};
+    default: return {0.7 - 0.2 * t, 0.85 - 0.2 * t};
+  }
 }
 
 struct Playtest {
@@ -591,13 +729,22 @@ Playtest PlayWithBot(const std::filesystem::path& map, const std::filesystem::pa
   const std::string store = (work / "prefs.db").string();
   for (int seed = 1; seed <= kTrialSeeds; ++seed) {
     for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(store + tail);
-    const gb::BotTrial trial = gb::PlayLevelWithBot(map.string(), static_cast<uint64_t>(seed), kTrialSeconds, store);
+    const gb::BotTrial trial = gb::PlayLevelWithBot(map.string(), static_cast<uint64_t>(seed), kTrialSeconds, store, gb::kPersonReaction);
     if (trial.end == gb::BotTrial::End::kWon) times.push_back(trial.seconds);
   }
   result.wins = static_cast<int>(times.size());
   std::sort(times.begin(), times.end());
   if (!times.empty()) result.medianSeconds = times[times.size() / 2];
   return result;
+}
+
+// Left alone for a minute, a level keeps half its ghosts and its exit shut
+// (bombing ghosts must not clear it by themselves).
+bool PlaysOnlyWhenPlayed(const std::filesystem::path& map, const std::filesystem::path& work) {
+  const std::string store = (work / "prefs.db").string();
+  for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(store + tail);
+  const gb::IdleTrial idle = gb::LeaveLevelIdle(map.string(), 1, 60, store);
+  return idle.fault.empty() && idle.ghosts > 0 && idle.ghostsLeft * 2 >= idle.ghosts && !idle.exitOpen;
 }
 
 // Draws a level until one passes the checker and, when playtesting, until the
@@ -611,13 +758,28 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
   double bestMiss = 1e9;
   Playtest bestTest;
   int played = 0;
-  for (int attempt = 0; attempt < 400; ++attempt) {
+  std::string lastRefusal;
+  std::map<std::string, int> refusals;  // why draws were refused, for a level none passes
+  for (int attempt = 0; attempt < 3000; ++attempt) {
     std::mt19937 rng(static_cast<unsigned>(7919 * (index + 1) + 104729 * attempt));
     Maze maze(plan, rng);
-    if (!maze.Draw()) continue;
+    if (!maze.Draw()) {
+      lastRefusal = std::string("the draw: ") + maze.refusal();
+      ++refusals[lastRefusal];
+      continue;
+    }
     const std::string text = Format(maze.ToJson(), plan.width);
     std::ofstream(path) << text;
-    if (!gb::level::CheckLevelFile(path.string()).empty()) continue;
+    if (const auto problems = gb::level::CheckLevelFile(path.string()); !problems.empty()) {
+      lastRefusal = problems.front();
+      ++refusals[lastRefusal.substr(lastRefusal.find(": ") + 2, 24)];
+      continue;
+    }
+    if (!PlaysOnlyWhenPlayed(path, work)) {
+      lastRefusal = "it plays itself when left alone";
+      ++refusals[lastRefusal];
+      continue;
+    }
     if (!playtest) return true;
     const Playtest test = PlayWithBot(path, work);
     const double share = static_cast<double>(test.wins) / kTrialSeeds;
@@ -630,7 +792,8 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
     if (miss == 0.0 || ++played >= kPlaytestDraws) break;
   }
   if (best.empty() && playtest) {
-    std::fprintf(stderr, "%s: no draw passed the checker\n", path.string().c_str());
+    std::fprintf(stderr, "%s: no draw passed the checker (the last: %s)\n", path.string().c_str(), lastRefusal.c_str());
+    for (const auto& [why, count] : refusals) std::fprintf(stderr, "  %4d %s\n", count, why.c_str());
     return false;
   }
   if (playtest) {
@@ -638,7 +801,8 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
     std::printf("%s: won %d of %d (median %.0f s)\n", plan.Key().c_str(), bestTest.wins, kTrialSeeds, bestTest.medianSeconds);
     return bestTest.wins >= 2;
   }
-  std::fprintf(stderr, "%s: no draw passed the checker\n", path.string().c_str());
+  std::fprintf(stderr, "%s: no draw passed the checker (the last: %s)\n", path.string().c_str(), lastRefusal.c_str());
+  for (const auto& [why, count] : refusals) std::fprintf(stderr, "  %4d %s\n", count, why.c_str());
   return false;
 }
 

@@ -1,7 +1,9 @@
 // The proof that every story level can be won: the bot plays each of the 66
 // levels from a fresh store, with the seeds below in turn until it wins (a
 // try is four minutes of game time at most). After the win the level's key
-// holds 3 and the level selection has the next level open.
+// holds 3 and the level selection has the next level open. And that none
+// plays itself: left alone for a minute, a level keeps half its ghosts or
+// more, and its exit shut.
 
 #include <filesystem>
 
@@ -84,6 +86,21 @@ TEST_P(LevelProof, EveryLevelIsWonByTheBotAndOpensTheNext) {
   }
   std::printf("proof: %s to %s won in %d tries, %.0f game seconds\n", keys[first].c_str(),
               keys[first + prefs::kLevelsPerPart - 1].c_str(), tries, played);
+}
+
+TEST_P(LevelProof, NoLevelIsWonByStandingStill) {
+  Debug::SetEcho(false);
+  const auto& keys = prefs::AllLevelKeys();
+  const size_t first = static_cast<size_t>(GetParam()) * prefs::kLevelsPerPart;
+  for (size_t i = first; i < first + prefs::kLevelsPerPart; ++i) {
+    TempDir dir;
+    const IdleTrial idle = LeaveLevelIdle(keys[i], 1, 60, dir.File("prefs.db"));
+    ASSERT_TRUE(idle.fault.empty()) << keys[i] << ": " << idle.fault;
+    EXPECT_GT(idle.ghosts, 0) << keys[i];
+    EXPECT_GE(idle.ghostsLeft * 2, idle.ghosts) << keys[i] << ": idle for 60 s, " << idle.ghostsLeft << " of " << idle.ghosts
+                                                << " ghosts are left";
+    EXPECT_FALSE(idle.exitOpen) << keys[i] << ": idle for 60 s, the exit opened";
+  }
 }
 
 std::string PartName(const ::testing::TestParamInfo<int>& part) {

@@ -1,9 +1,8 @@
 // The level checker: small broken maps, each refused with its problem, and
 // every story level the game ships passing it.
 
+#include <algorithm>
 #include <filesystem>
-#include <set>
-#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -29,13 +28,35 @@ std::vector<std::string> ProblemsOf(const std::string& json) {
 }
 
 TEST(LevelCheck, ASoundLevelHasNoProblem) {
-  EXPECT_EQ(ProblemsOf(TinyMapJson({"#######",
-                                    "#1.+.G#",
-                                    "#.#.#.#",
-                                    "A.....B",
-                                    "#.#+#E#",
-                                    "#######"})),
+  // The start's room is shut by blocks: the first bomb opens it.
+  EXPECT_EQ(ProblemsOf(TinyMapJson({"#########",
+                                    "#1.+....#",
+                                    "#.#.#.#.#",
+                                    "#+......B",
+                                    "#.#+#.#E#",
+                                    "A......G#",
+                                    "#########"})),
             std::vector<std::string>{});
+}
+
+// A fair start: time for the first bomb, a place to lay it and get clear,
+// ghosts to blow up, passages in the outer wall.
+TEST(LevelCheck, AnUnfairStartIsRefused) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"the ghost object 3 at column 7, row 1 can reach column 3, row 1, 2 step(s) from player 1's start at column 1, "
+       "row 1, in 0.5 s, before the player's first bomb has gone off and its blast ended (4.0 s)",
+       {"#########", "#1E....G#", "#########"}},
+      {"the level has no ghost: a level is won by blowing up its ghosts", {"######", "#1..E#", "######"}},
+      {"player 1's start at column 1, row 1 leaves no place to lay a bomb and get clear of its blast before it goes off",
+       {"#########", "#1+..G.E#", "#########"}},
+      {"passage object 2 at column 3, row 1 stands inside the maze: a passage's mouth belongs in the outer wall",
+       {"##########", "#1+A.BG.E#", "##########"}},
+  };
+  for (const auto& [problem, rows] : cases) {
+    const std::vector<std::string> problems = ProblemsOf(TinyMapJson(rows));
+    EXPECT_NE(std::find(problems.begin(), problems.end(), problem), problems.end())
+        << "not found: " << problem << "\namong:\n" << ::testing::PrintToString(problems);
+  }
 }
 
 TEST(LevelCheck, EachBrokenMapIsRefusedWithItsProblem) {
@@ -97,9 +118,17 @@ TEST(LevelCheck, ALevelFileSavesUnderItsOwnKey) {
       << problems.front();
 }
 
-// The 66 levels: each passes the checker, and no two share a layout.
-TEST(LevelCheck, EveryShippedLevelPassesAndEachHasItsOwnLayout) {
-  std::set<std::tuple<int, int, std::vector<bool>>> layouts;
+// The 66 levels: each passes the checker, and a player meets a new maze in
+// nearly every one: at least 60 differ in 15% of their cells or more from
+// every other (laid one over the other from the top-left corner; a cell only
+// one of them has differs).
+TEST(LevelCheck, EveryShippedLevelPassesAndNearlyEachIsAMazeOfItsOwn) {
+  struct Layout {
+    std::string key;
+    int width, height;
+    std::vector<int> cells;  // 0 floor, 1 wall, 2 block; row 0 at the top
+  };
+  std::vector<Layout> layouts;
   for (const std::string& key : prefs::AllLevelKeys()) {
     const std::string path = std::string(GRIDBLAST_SOURCE_DIR) + "/assets/levels/" + key + ".tmj";
     const std::vector<std::string> problems = level::CheckLevelFile(path);
@@ -107,10 +136,39 @@ TEST(LevelCheck, EveryShippedLevelPassesAndEachHasItsOwnLayout) {
     std::string error;
     const std::optional<LevelMap> map = ReadLevelMap(path, error);
     ASSERT_TRUE(map) << error;
-    std::vector<bool> layout = map->walls;
-    layout.insert(layout.end(), map->blocks.begin(), map->blocks.end());
-    EXPECT_TRUE(layouts.insert({map->width, map->height, layout}).second) << key << " has the layout of an earlier level";
+    Layout layout{key, map->width, map->height, {}};
+    for (size_t i = 0; i < map->walls.size(); ++i) layout.cells.push_back(map->walls[i] ? 1 : map->blocks[i] ? 2 : 0);
+    layouts.push_back(std::move(layout));
   }
+  auto differing = [](const Layout& a, const Layout& b) {
+    const int w = std::max(a.width, b.width), h = std::max(a.height, b.height);
+    int differ = 0;
+    for (int r = 0; r < h; ++r) {
+      for (int c = 0; c < w; ++c) {
+        const int x = c < a.width && r < a.height ? a.cells[static_cast<size_t>(r * a.width + c)] : -1;
+        const int y = c < b.width && r < b.height ? b.cells[static_cast<size_t>(r * b.width + c)] : -1;
+        differ += x != y;
+      }
+    }
+    return static_cast<double>(differ) / (w * h);
+  };
+  int own = 0;
+  std::string alike;
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    double nearest = 1.0;
+    size_t nearestIndex = i;
+    for (size_t j = 0; j < layouts.size(); ++j) {
+      if (j == i) continue;
+      const double d = differing(layouts[i], layouts[j]);
+      if (d < nearest) {
+        nearest = d;
+        nearestIndex = j;
+      }
+    }
+    if (nearest >= 0.15) ++own;
+    else alike += " " + layouts[i].key + "~" + layouts[nearestIndex].key;
+  }
+  EXPECT_GE(own, 60) << "levels too like another:" << alike;
 }
 
 }  // namespace
