@@ -52,6 +52,8 @@ class Planner {
     }
     cell_ = v_.speed > 0 ? 1.05f / v_.speed : 1.0f;
     ahead_ = {v_.me.x + v_.moving.x * v_.speed * kLag, v_.me.y + v_.moving.y * v_.speed * kLag};
+    ghostWays_.resize(n);
+    for (size_t k = 0; k < n; ++k) ghostWays_[k] = GhostWay(static_cast<int>(k));
     MarkBombs();
     now_.ghost = GhostTimes(now_.bombUntil);
   }
@@ -245,8 +247,6 @@ class Planner {
     }
     if (speeds.empty()) return times;
     const int width = v_.width, height = v_.height;
-    std::vector<char> ghostWay(times.size());
-    for (size_t k = 0; k < ghostWay.size(); ++k) ghostWay[k] = GhostWay(static_cast<int>(k));
     // Each step costs the same, so cells come off a plain queue in the order
     // of their times; only a cell a bomb holds longer waits in the heap.
     using Entry = std::pair<float, int>;
@@ -281,7 +281,7 @@ class Planner {
         // own cell is reached at 0).
         const float walked = t + step - (t == 0.0f ? step * 0.5f : 0.0f);
         for (const int j : next) {
-          if (j < 0 || !ghostWay[static_cast<size_t>(j)]) continue;
+          if (j < 0 || !ghostWays_[static_cast<size_t>(j)]) continue;
           const float until = bombUntil[static_cast<size_t>(j)];
           const float arrive = std::max(walked, until);
           if (arrive < best[static_cast<size_t>(j)]) {
@@ -499,6 +499,7 @@ class Planner {
   Vector2 ahead_;      // where the player will be when a push of the stick moves it
   World now_;
   std::vector<bool> mouth_, cleared_;
+  std::vector<char> ghostWays_;  // GhostWay of each cell, for the ghosts' searches
 };
 
 }  // namespace

@@ -32,24 +32,33 @@ float Seconds(Uint32 bytes, SDL_AudioFormat format, int channels, int rate) {
 constexpr float kStreamedSeconds = 8.0f;
 
 // How long an Ogg Vorbis file plays, from its headers alone: the rate in
-// its first packet, the count of samples in its last page. 0 when the bytes
-// are no such file.
+// its first packet, the count of samples in its last page (a page is at most
+// 64 KiB, so only the file's head and tail are read). 0 when the bytes are no
+// such file.
 float OggSeconds(SDL_RWops* file) {
   const Sint64 size = SDL_RWsize(file);
   if (size < 64) return 0.0f;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (SDL_RWread(file, bytes.data(), 1, bytes.size()) != bytes.size()) return 0.0f;
-  const auto u32 = [&bytes](size_t at) {
+  const auto read = [file, size](Sint64 from, Sint64 count) {
+    std::string bytes(static_cast<size_t>(std::min(count, size - from)), '\0');
+    if (SDL_RWseek(file, from, RW_SEEK_SET) != from || SDL_RWread(file, bytes.data(), 1, bytes.size()) != bytes.size()) {
+      bytes.clear();
+    }
+    return bytes;
+  };
+  const auto u32 = [](const std::string& bytes, size_t at) {
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
     return v;
   };
-  const size_t header = bytes.find("\x01vorbis");
-  if (bytes.compare(0, 4, "OggS") != 0 || header == std::string::npos || header + 16 > bytes.size()) return 0.0f;
-  const uint32_t rate = u32(header + 12);
-  const size_t last = bytes.rfind("OggS");
-  if (rate == 0 || last == std::string::npos || last + 14 > bytes.size()) return 0.0f;
-  const uint64_t samples = (static_cast<uint64_t>(u32(last + 10)) << 32) | u32(last + 6);
+  const std::string head = read(0, 4096);
+  const size_t header = head.find("\x01vorbis");
+  if (head.compare(0, 4, "OggS") != 0 || header == std::string::npos || header + 16 > head.size()) return 0.0f;
+  const uint32_t rate = u32(head, header + 12);
+  constexpr Sint64 kLongestPage = 65307;
+  const std::string tail = read(std::max<Sint64>(0, size - kLongestPage), kLongestPage);
+  const size_t last = tail.rfind("OggS");
+  if (rate == 0 || last == std::string::npos || last + 14 > tail.size()) return 0.0f;
+  const uint64_t samples = (static_cast<uint64_t>(u32(tail, last + 10)) << 32) | u32(tail, last + 6);
   return static_cast<float>(static_cast<double>(samples) / rate);
 }
 

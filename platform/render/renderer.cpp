@@ -355,13 +355,17 @@ bool Renderer::DrawKept(const void* owner, uint64_t key, const std::function<voi
     src = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   }
   const SDL_FRect dst{static_cast<float>(src.x), static_cast<float>(src.y), static_cast<float>(src.w), static_cast<float>(src.h)};
-  SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(picture.texture, 255);
-  SDL_RenderCopyF(renderer_, picture.texture, &src, &dst);
-  DrawCall call{DrawCall::Kind::kCopy, picture.texture, src, dst, 0, 0, 255, 255, 255, 255};
-  call.blend = opaqueArea ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-  Record(call);
+  CopyPicture(picture.texture, src, dst, opaqueArea ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   return true;
+}
+
+void Renderer::CopyPicture(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_BlendMode blend) {
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_RenderCopyF(renderer_, texture, &src, &dst);
+  DrawCall call{DrawCall::Kind::kCopy, texture, src, dst, 0, 0, 255, 255, 255, 255};
+  call.blend = blend;
+  Record(call);
 }
 
 void Renderer::ForgetKept(const void* owner) {
@@ -466,14 +470,7 @@ bool Renderer::DrawStillRun(size_t index, const std::vector<Drawable>& sorted, s
   const SDL_Rect src = picture.bounds;
   const SDL_FRect dst{static_cast<float>(src.x) + dx, static_cast<float>(src.y) + dy, static_cast<float>(src.w),
                       static_cast<float>(src.h)};
-  if (src.w > 0 && src.h > 0) {
-    SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(picture.texture, 255);
-    SDL_RenderCopyF(renderer_, picture.texture, &src, &dst);
-    DrawCall call{DrawCall::Kind::kCopy, picture.texture, src, dst, 0, 0, 255, 255, 255, 255};
-    call.blend = bottom ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    Record(call);
-  }
+  if (src.w > 0 && src.h > 0) CopyPicture(picture.texture, src, dst, bottom ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   return true;
 }
 

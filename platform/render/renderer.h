@@ -181,6 +181,8 @@ class Renderer : public EngineService {
   std::vector<SDL_Texture*> atlasTextures_;
   std::vector<bool> atlasTried_;
   std::vector<DrawCall>* recording_ = nullptr;
+  // A kept picture copied whole (no tint), and recorded with its blending.
+  void CopyPicture(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_BlendMode blend);
   void Record(DrawCall call) {
     if (recording_) recording_->push_back(call);
   }

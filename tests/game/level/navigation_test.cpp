@@ -14,33 +14,10 @@
 #include "platform/input/input.h"
 #include "platform/ui/ui_system.h"
 #include "tests/support/game_run.h"
+#include "tests/support/virtual_pad.h"
 
 namespace gb::testing {
 namespace {
-
-// A virtual gamepad, as SDL makes one without hardware.
-class VirtualPad {
- public:
-  VirtualPad() {
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
-    joystick_ = index_ >= 0 ? SDL_JoystickOpen(index_) : nullptr;
-  }
-  ~VirtualPad() {
-    if (joystick_) SDL_JoystickClose(joystick_);
-    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
-  }
-  bool ok() const { return joystick_ != nullptr && SDL_IsGameController(index_); }
-  int index() const { return index_; }
-  void Set(SDL_GameControllerButton button, bool down) {
-    SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
-    SDL_JoystickUpdate();
-  }
-
- private:
-  int index_ = -1;
-  SDL_Joystick* joystick_ = nullptr;
-};
 
 enum class Step { kUp, kDown, kLeft, kRight, kPress, kBack };
 
@@ -149,9 +126,9 @@ TEST_F(Walk, ByAGamepadAloneTheSameWay) {
                                                 SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
                                                 SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B};
     const SDL_GameControllerButton b = buttons[static_cast<int>(s)];
-    pad.Set(b, true);
+    pad.Press(b, true);
     game->RunFor(0.05);
-    pad.Set(b, false);
+    pad.Press(b, false);
   });
 }
 
