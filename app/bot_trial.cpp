@@ -103,6 +103,44 @@ IdleTrial LeaveLevelIdle(const std::string& level, uint64_t seed, double seconds
   return trial;
 }
 
+MatchTrial PlayMatchWithBots(const std::string& arena, uint64_t seed, double maxSeconds, const std::string& prefsPath) {
+  MatchTrial trial;
+  Session session(LevelRun(arena, seed, prefsPath));
+  if (!session.Start()) {
+    trial.fault = session.error();
+    return trial;
+  }
+  GameManager* manager = GameManager::instance.get();
+  if (!manager || manager->player.size() < 2) {
+    trial.fault = arena + " is not a match";
+    return trial;
+  }
+  for (const ObjectRef& player : manager->player) {
+    if (Bot* bot = Bot::AttachTo(player.get())) {
+      bot->rival = true;
+      bot->pressOn = false;
+    }
+  }
+  const std::string key = manager->keyName;
+  const int players = static_cast<int>(manager->player.size());
+  manager->ClosePanelStart();
+  const double until = session.runTime() + maxSeconds;
+  while (!session.failed() && session.runTime() < until) {
+    session.Frame(Session::kHeadlessFrameSeconds);
+    // The referee counts the win in the winner's tally ("P2" and the key).
+    for (int k = 1; k <= players; ++k) {
+      if (session.prefs().GetInt("P" + std::to_string(k) + key) > 0) {
+        trial.winner = k;
+        trial.seconds = session.runTime() - (until - maxSeconds);
+        return trial;
+      }
+    }
+  }
+  if (session.failed()) trial.fault = session.error();
+  trial.seconds = maxSeconds;
+  return trial;
+}
+
 const char* NameOf(BotTrial::End end) {
   switch (end) {
     case BotTrial::End::kWon: return "won";

@@ -22,7 +22,7 @@ struct BotTrial {
 BotTrial PlayLevelWithBot(const std::string& level, uint64_t seed, double maxSeconds, const std::string& prefsPath,
                           double reaction = 0);
 // The reaction the level maker and the difficulty curve play with.
-constexpr double kPersonReaction = 0.6;
+constexpr double kPersonReaction = 0.5;
 
 const char* NameOf(BotTrial::End end);
 
@@ -37,5 +37,14 @@ struct IdleTrial {
   std::string fault;
 };
 IdleTrial LeaveLevelIdle(const std::string& level, uint64_t seed, double seconds, const std::string& prefsPath);
+
+// A match played by the same bot in every slot, from its start panel closed
+// to its winner declared: a fair arena gives each slot its even chance.
+struct MatchTrial {
+  int winner = 0;  // the winning player's number; 0: nobody within the time
+  double seconds = 0;
+  std::string fault;
+};
+MatchTrial PlayMatchWithBots(const std::string& arena, uint64_t seed, double maxSeconds, const std::string& prefsPath);
 
 }  // namespace gb

@@ -3,17 +3,24 @@
 // the share of tries won and the median game time to a win. Not a test: a
 // report for whoever tunes the levels.
 //
-//   level_curve [--seeds N] [--seed-base B] [--perfect] [--jobs J] [--only PREFIX] [--minutes M]
+//   level_curve [--seeds N] [--seed-base B] [--perfect | --reaction S] [--jobs J] [--only PREFIX] [--minutes M]
+//   level_curve --arenas [--seeds N] [--seed-base B] [--jobs J] [--minutes M]
 //
-// The bot plays as a person would (it sees the ghosts 0.6 s late and looks
-// about for a moment first); --perfect plays it as the level proof does.
+// The bot plays as a person would (it sees the ghosts 0.5 s late and looks
+// about for a moment first); --perfect plays it as the level proof does, and
+// --reaction S sees them S seconds late instead.
 // Seeds run B+1..B+N (B is 1000 unless given: the level maker chooses its
 // maps on seeds 1..10, so the curve is measured on seeds it never saw); each
 // try ends at a win, a loss, or M minutes of game time (default 4). Tries run
 // in J processes at once (default: the cores). It ends by weighing the curve
 // against its targets: season 1 won 90% of the time or more, season 2 70 to
 // 85%, season 3 45 to 65%, every level by 8 of 20 seeds (the same share of N),
-// and season 3's wins slower than season 1's.
+// no level won 25 points more often than the two before and after it in its
+// season, and season 3's wins slower than season 1's.
+//
+// With --arenas it plays the four arenas instead (200 seeds unless told),
+// the same bot in every slot, and weighs whether any slot wins more than half
+// of the matches.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,9 +42,9 @@
 namespace {
 
 struct Result {
-  int level = 0;  // index into the level keys
+  int level = 0;  // index into the level keys (or the arenas)
   int seed = 0;
-  int end = 0;    // gb::BotTrial::End
+  int end = 0;    // gb::BotTrial::End; of a match, the winner's number
   double seconds = 0;
 };
 
@@ -48,39 +55,16 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-}  // namespace
+constexpr const char* kArenas[] = {"Arena2.1", "Arena2.2", "Arena3.1", "Arena3.2"};
 
-int main(int argc, char** argv) {
-  double reaction = gb::kPersonReaction;
-  int seeds = 20, seedBase = 1000, jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  double minutes = 4;
-  std::string only;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool more = i + 1 < argc;
-    if (arg == "--seeds" && more) seeds = std::max(1, std::atoi(argv[++i]));
-    else if (arg == "--perfect") reaction = 0;
-    else if (arg == "--seed-base" && more) seedBase = std::max(0, std::atoi(argv[++i]));
-    else if (arg == "--jobs" && more) jobs = std::max(1, std::atoi(argv[++i]));
-    else if (arg == "--only" && more) only = argv[++i];
-    else if (arg == "--minutes" && more) minutes = std::max(0.1, std::atof(argv[++i]));
-    else {
-      std::fprintf(stderr, "usage: level_curve [--seeds N] [--seed-base B] [--perfect] [--jobs J] [--only PREFIX] [--minutes M]\n");
-      return 2;
-    }
-  }
-  const auto& keys = gb::prefs::AllLevelKeys();
-  std::vector<Result> work;
-  for (int l = 0; l < static_cast<int>(keys.size()); ++l) {
-    if (keys[static_cast<size_t>(l)].rfind(only, 0) != 0) continue;
-    for (int s = 1; s <= seeds; ++s) work.push_back({l, seedBase + s, 0, 0});
-  }
-
-  // Each process takes every J-th try and reports through a pipe.
+// Plays every try, each process taking every J-th of them and reporting
+// through a pipe; play(r, store) fills in a try's end from a fresh store.
+template <class Play>
+std::vector<Result> PlayAll(const std::vector<Result>& work, int jobs, Play play) {
   std::vector<std::pair<pid_t, int>> children;
   for (int j = 0; j < jobs; ++j) {
     int fds[2];
-    if (pipe(fds) != 0) return 1;
+    if (pipe(fds) != 0) break;
     const pid_t pid = fork();
     if (pid == 0) {
       close(fds[0]);
@@ -91,10 +75,7 @@ int main(int argc, char** argv) {
         Result r = work[k];
         const std::string store = dir + "/prefs.db";
         for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(store + tail);
-        const gb::BotTrial trial =
-            gb::PlayLevelWithBot(keys[static_cast<size_t>(r.level)], static_cast<uint64_t>(r.seed), minutes * 60, store, reaction);
-        r.end = static_cast<int>(trial.end);
-        r.seconds = trial.seconds;
+        play(r, store);
         if (write(fds[1], &r, sizeof r) != sizeof r) _exit(1);
       }
       std::filesystem::remove_all(dir);
@@ -110,6 +91,86 @@ int main(int argc, char** argv) {
     close(fd);
     waitpid(pid, nullptr, 0);
   }
+  return results;
+}
+
+// The arenas played by the same bot in every slot: no slot may win more
+// than half of the matches.
+int ArenaReport(int seeds, int seedBase, int jobs, double minutes) {
+  std::vector<Result> work;
+  for (int a = 0; a < 4; ++a) {
+    for (int s = 1; s <= seeds; ++s) work.push_back({a, seedBase + s, 0, 0});
+  }
+  const std::vector<Result> results = PlayAll(work, jobs, [&](Result& r, const std::string& store) {
+    const gb::MatchTrial trial = gb::PlayMatchWithBots(kArenas[r.level], static_cast<uint64_t>(r.seed), minutes * 60, store);
+    r.end = trial.fault.empty() ? trial.winner : -1;
+    r.seconds = trial.seconds;
+  });
+  std::printf("%-10s %8s %8s %8s %8s %8s %12s\n", "arena", "P1", "P2", "P3", "none", "fault", "median end");
+  bool fair = true;
+  for (int a = 0; a < 4; ++a) {
+    int wins[4] = {0, 0, 0, 0}, faults = 0, tries = 0;
+    std::vector<double> times;
+    for (const Result& r : results) {
+      if (r.level != a) continue;
+      ++tries;
+      if (r.end < 0) ++faults;
+      else wins[r.end] += 1;
+      if (r.end > 0) times.push_back(r.seconds);
+    }
+    const bool three = kArenas[a][5] == '3';
+    std::printf("%-10s %8d %8d %8s %8d %8d %10.1f s\n", kArenas[a], wins[1], wins[2], three ? std::to_string(wins[3]).c_str() : "-",
+                wins[0], faults, Median(times));
+    for (int k = 1; k <= 3; ++k) fair = fair && wins[k] * 2 <= tries;
+    fair = fair && faults == 0;
+  }
+  std::printf("\nseeds %d to %d, the same bot in every slot\ntarget: no slot wins more than half: %s\n", seedBase + 1,
+              seedBase + seeds, fair ? "met" : "NOT MET");
+  return fair ? 0 : 1;
+}
+
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double reaction = gb::kPersonReaction;
+  int seeds = 20, seedBase = 1000, jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  double minutes = 4;
+  bool arenas = false, seedsGiven = false;
+  std::string only;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool more = i + 1 < argc;
+    if (arg == "--seeds" && more) seeds = std::max(1, std::atoi(argv[++i])), seedsGiven = true;
+    else if (arg == "--perfect") reaction = 0;
+    else if (arg == "--reaction" && more) reaction = std::max(0.0, std::atof(argv[++i]));
+    else if (arg == "--seed-base" && more) seedBase = std::max(0, std::atoi(argv[++i]));
+    else if (arg == "--jobs" && more) jobs = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--only" && more) only = argv[++i];
+    else if (arg == "--minutes" && more) minutes = std::max(0.1, std::atof(argv[++i]));
+    else if (arg == "--arenas") arenas = true;
+    else {
+      std::fprintf(stderr, "usage: level_curve [--seeds N] [--seed-base B] [--perfect | --reaction S] [--jobs J] [--only PREFIX] [--minutes M]\n"
+                           "       level_curve --arenas [--seeds N] [--seed-base B] [--jobs J] [--minutes M]\n");
+      return 2;
+    }
+  }
+  // A match's end turns on little, so consecutive seeds often play alike:
+  // the arenas are weighed on many more of them.
+  if (arenas) return ArenaReport(seedsGiven ? seeds : 200, seedBase, jobs, minutes);
+  const auto& keys = gb::prefs::AllLevelKeys();
+  std::vector<Result> work;
+  for (int l = 0; l < static_cast<int>(keys.size()); ++l) {
+    if (keys[static_cast<size_t>(l)].rfind(only, 0) != 0) continue;
+    for (int s = 1; s <= seeds; ++s) work.push_back({l, seedBase + s, 0, 0});
+  }
+
+  const std::vector<Result> results = PlayAll(work, jobs, [&](Result& r, const std::string& store) {
+    const gb::BotTrial trial =
+        gb::PlayLevelWithBot(keys[static_cast<size_t>(r.level)], static_cast<uint64_t>(r.seed), minutes * 60, store, reaction);
+    r.end = static_cast<int>(trial.end);
+    r.seconds = trial.seconds;
+  });
 
   std::map<int, std::vector<Result>> byLevel;
   for (const Result& r : results) byLevel[r.level].push_back(r);
@@ -121,6 +182,7 @@ int main(int argc, char** argv) {
   std::map<int, Season> seasons;
   bool everyLevelWon = true;
   int levelsBelow = 0;  // levels won by fewer than 8 tries in 20
+  std::map<int, double> shares;  // of each level
   for (auto& [level, rs] : byLevel) {
     int wins = 0, lost = 0, slow = 0;
     std::vector<double> times;
@@ -144,22 +206,38 @@ int main(int argc, char** argv) {
     s.times.insert(s.times.end(), times.begin(), times.end());
     everyLevelWon = everyLevelWon && wins > 0;
     levelsBelow += wins * 20 < static_cast<int>(rs.size()) * 8;
+    shares[level] = static_cast<double>(wins) / static_cast<double>(rs.size());
+  }
+  // A level far easier than the two before and after it in its season.
+  std::vector<std::string> easier;
+  for (const auto& [level, share] : shares) {
+    double sum = 0;
+    int n = 0;
+    for (int k = level - 2; k <= level + 2; ++k) {
+      if (k == level || k / 22 != level / 22 || !shares.count(k)) continue;
+      sum += shares[k];
+      ++n;
+    }
+    if (n > 0 && share - sum / n > 0.25) easier.push_back(keys[static_cast<size_t>(level)]);
   }
   std::printf("\n%-8s %10s %12s %14s\n", "season", "won", "median win", "levels won");
   for (auto& [season, s] : seasons) {
     std::printf("%-8d %9.0f%% %10.1f s %8d of %d\n", season, 100.0 * s.wins / std::max(1, s.tries), Median(s.times),
                 s.levelsWon, s.levels);
   }
-  std::printf("\nseeds %d to %d, the bot %s\n", seedBase + 1, seedBase + seeds,
-              reaction > 0 ? "seeing the ghosts late as a person does" : "playing perfectly");
+  if (reaction > 0) std::printf("\nseeds %d to %d, the bot seeing the ghosts %.2f s late as a person does\n", seedBase + 1, seedBase + seeds, reaction);
+  else std::printf("\nseeds %d to %d, the bot playing perfectly\n", seedBase + 1, seedBase + seeds);
   std::printf("%s\n", everyLevelWon ? "every level was won by at least one seed" : "SOME LEVEL WAS WON BY NO SEED");
   if (seasons.size() == 3) {
     auto share = [&](int season) { return 100.0 * seasons[season].wins / std::max(1, seasons[season].tries); };
     auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
+    std::string far;
+    for (const std::string& key : easier) far += " " + key;
     std::printf("targets: season 1 >= 90%%: %s; season 2 70-85%%: %s; season 3 45-65%%: %s; every level by 8 of 20: %s (%d below); "
-                "season 3's wins slower than season 1's: %s\n",
+                "no level 25 points easier than its neighbours: %s%s; season 3's wins slower than season 1's: %s\n",
                 verdict(share(1) >= 90), verdict(share(2) >= 70 && share(2) <= 85), verdict(share(3) >= 45 && share(3) <= 65),
-                verdict(levelsBelow == 0), levelsBelow, verdict(Median(seasons[3].times) > Median(seasons[1].times)));
+                verdict(levelsBelow == 0), levelsBelow, verdict(easier.empty()), far.c_str(),
+                verdict(Median(seasons[3].times) > Median(seasons[1].times)));
   }
   return everyLevelWon ? 0 : 1;
 }

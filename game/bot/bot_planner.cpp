@@ -14,6 +14,7 @@ constexpr Vector2Int kWays[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
 constexpr float kMargin = 0.15f;    // seconds of room around every blast it walks past
 constexpr float kGhostPass = 0.3f;  // it crosses a cell this long before a ghost could be there
 constexpr float kGhostStay = 1.2f;  // and waits only where no ghost can come sooner than this
+constexpr float kExitDash = 0.6f;  // seconds to the exit that it runs even under threat
 constexpr float kNever = std::numeric_limits<float>::infinity();
 constexpr float kCentred = 0.12f;   // how far off a lane's middle it may turn
 // The body's next step is already set by the stick of the frame before; what
@@ -78,6 +79,17 @@ class Planner {
     }
 
     const Reach reach = Search(me_, 0.0f, now_, false);
+    // Where a blast or a ghost will come, it gets clear first, as a careful
+    // person does, unless the exit is a step away: going about its business
+    // on the way out is how a bot walks into a blast it meant to pass.
+    const bool threatened = !SafeToStay(now_, here, 0.0f);
+    if (threatened && (!v_.exit || !v_.Inside(*v_.exit) || reach.time[Index(*v_.exit)] > kExitDash)) {
+      if (const auto out = Best(reach, [&](int i, float t) { return StayWorth(now_, i, t); })) {
+        d.why = "escape";
+        memory.goal.reset();
+        return Steer(d, reach, *out);
+      }
+    }
     if (v_.exit && v_.Inside(*v_.exit) && reach.time[Index(*v_.exit)] < kNever) {
       d.why = "exit";
       return Steer(d, reach, Index(*v_.exit));
@@ -144,6 +156,11 @@ class Planner {
   };
 
   int Index(Vector2Int c) const { return (c.y - v_.minY) * v_.width + (c.x - v_.minX); }
+  // How far a cell lies from the maze's middle (squared, in half cells).
+  float OffMiddle(int i) const {
+    const int x = 2 * (i % v_.width) - (v_.width - 1), y = 2 * (i / v_.width) - (v_.height - 1);
+    return static_cast<float>(x * x + y * y);
+  }
   Vector2Int CellOf(int i) const { return {v_.minX + i % v_.width, v_.minY + i / v_.width}; }
   Ground At(Vector2Int c) const { return v_.At(c); }
   bool GhostWay(int i) const {
@@ -375,13 +392,19 @@ class Planner {
 
   template <class Score>
   std::optional<int> Best(const Reach& reach, Score score) const {
+    // In a match, of cells that score alike the one nearer the middle of the
+    // maze: a choice that looks the same from every start, so that a bot in
+    // one slot plays as it would in another. (Elsewhere the first found.)
     std::optional<int> best;
-    float bestScore = -kNever;
+    float bestScore = -kNever, bestOff = kNever;
     for (int i = 0; i < static_cast<int>(reach.time.size()); ++i) {
       if (reach.time[i] == kNever) continue;
       const float s = score(i, reach.time[i]);
-      if (s > bestScore) {
+      if (s < bestScore) continue;
+      const float off = v_.harmless ? OffMiddle(i) : 0.0f;
+      if (s > bestScore || (best && off < bestOff)) {
         bestScore = s;
+        bestOff = off;
         best = i;
       }
     }

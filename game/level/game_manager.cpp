@@ -131,6 +131,9 @@ void GameManager::Describe(FieldVisitor& v) {
   v.Field("logoPlayer", logoPlayer);
   v.Field("playerSprite", playerSprite);
   v.Field("keyName", keyName);
+  v.Field("title", title);
+  v.Field("titleRu", titleRu);
+  v.Field("titleTr", titleTr);
   v.Field("valueZaKonecMisii", valueZaKonecMisii, FieldRange{0, 100000});
   v.Field("valueZaLose", valueZaLose, FieldRange{0, 100000});
   v.Field("valueLoseText", valueLoseText);

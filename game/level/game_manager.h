@@ -35,6 +35,9 @@ class GameManager : public Component {
   Ref<Image> logoPlayer;            // the player's badge
   Ref<SpriteRenderer> playerSprite;  // what the player shows now
   std::string keyName = "Season1.1.1";
+  // A level with an idea of its own says it on the start panel, in English,
+  // Russian and Turkish (the map's "title", "titleRu" and "titleTr").
+  std::string title, titleRu, titleTr;
   int valueZaKonecMisii = 10;  // coins for a win
   int valueZaLose = 5;         // coins a loss takes
   Ref<Text> valueLoseText;

@@ -139,6 +139,13 @@ void BuildStartPanel(LevelBuild& build, MenuScript* menu) {
   GameObject* title = ui::MakePinned(card, "Title", {0.5f, 0}, {0, 52}, {540, 56});
   Text* heading = ui::Translate(ui::MakeLabel(title, "", 44, ui::kGold, true), kind, " " + LevelNumberOf(manager->keyName));
   heading->outline = 3;
+  if (!manager->title.empty()) {
+    // A level of its own idea says it under the heading (in English where
+    // the map has no text for the language).
+    auto or_en = [manager](const std::string& text) { return text.empty() ? manager->title.c_str() : text.c_str(); };
+    ui::Translate(ui::MakeLabel(ui::MakePinned(card, "Idea", {0.5f, 0}, {0, 98}, {540, 30}), "", 22, ui::kGold),
+                  {manager->title.c_str(), or_en(manager->titleRu), or_en(manager->titleTr)});
+  }
   const ui::Cells goals = ui::Column({0.5f, 0}, {20, 118}, {440, 48}, 10, {0.5f, 0});
   const std::pair<const char*, Captions> lines[] = {{"ghost/red/down/idle", kGoalGhosts}, {"exit/0", kGoalExit}};
   if (match) {

@@ -6,19 +6,20 @@
 //
 // Each level comes from its own fixed seed, so a run draws the same maps.
 // The curve, from the first level to the last:
-// - season 1: small mazes (11x9 to 15x11), one to three slow ghosts, rubble
+// - season 1: small mazes (11x9 to 17x11), one to three slow ghosts, rubble
 //   that often leaves power-ups, short chases;
-// - season 2: larger mazes (15x11 to 17x13) with passages through the
+// - season 2: larger mazes (13x9 to 21x13) with passages through the
 //   outer wall, two to four faster ghosts, longer chases;
-// - season 3: the largest and most crowded mazes (17x13 to 19x15), seven
-//   to nine ghosts as fast as the player, that chase for long, one to three
-//   of which drop bombs; rubble seldom leaves a power-up.
+// - season 3: the largest and most crowded mazes (15x11 to 21x15), eight
+//   to eleven ghosts as fast as the player or a little faster, that chase
+//   for long, two to four of which drop bombs (four in a part's last
+//   level); rubble seldom leaves a power-up.
 // Every draw is run through the level checker; a draw the checker refuses is
 // drawn again from the next seed, and so is one that plays itself when left
-// alone. Then the bot, playing as a person would, plays it with seeds 1..10
+// alone. Then the bot, playing as a person would, plays it with seeds 1..20
 // (unless --no-playtest): a level is kept when the bot wins it about as
 // often as its place on the road asks (season 1 nearly always, season 2
-// from 90% to 75%, season 3 from 70% to 50%), and at least twice. The curve
+// from 85% to 75%, season 3 from 52% to 48%), and at least 9 times. The curve
 // is then measured on other seeds (level_curve).
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <fstream>
 #include <random>
@@ -96,6 +98,8 @@ struct Plan {
   int reward = 10, penalty = 5;
   Family family = Family::kPillars;
   int startAt = 0;  // which of the start places (see Maze::StartCell)
+  // A level of its own idea names it on its start panel: English, Russian, Turkish.
+  const char* title[3] = {nullptr, nullptr, nullptr};
 
   std::string Key() const {
     return "Season" + std::to_string(season) + "." + std::to_string(part) + "." + std::to_string(number);
@@ -117,11 +121,11 @@ Plan PlanFor(int index) {
       p.width = Odd(step(11, 15));
       p.height = Odd(step(9, 11));
       p.ghosts = step(1, 3);
-      p.ghostSpeed = lerp(2.0f, 3.0f);
+      p.ghostSpeed = lerp(1.6f, 2.6f);
       p.scatter = 7.0f;
       p.chase = lerp(4.0f, 8.0f);
-      p.blockDensity = lerp(0.35f, 0.45f);
-      p.itemChance = 0.5f;
+      p.blockDensity = lerp(0.3f, 0.4f);
+      p.itemChance = 0.55f;
       p.pillarGaps = lerp(0.0f, 0.1f);
       p.extraWalls = lerp(0.0f, 0.1f);
       p.lanes = step(1, 3);
@@ -147,13 +151,13 @@ Plan PlanFor(int index) {
     default:
       p.width = Odd(step(17, 19));
       p.height = Odd(step(13, 15));
-      p.ghosts = step(7, 9);
-      p.bombers = step(1, 3);
-      p.ghostSpeed = lerp(4.6f, 5.3f);
+      p.ghosts = step(8, 11);
+      p.bombers = step(2, 4);
+      p.ghostSpeed = lerp(5.0f, 5.5f);
       p.scatter = 3.0f;
       p.chase = lerp(25.0f, 40.0f);
       p.blockDensity = lerp(0.6f, 0.7f);
-      p.itemChance = 0.15f;
+      p.itemChance = 0.08f;
       p.pillarGaps = 0.12f;
       p.extraWalls = lerp(0.08f, 0.12f);
       p.passagePairs = 2;
@@ -187,18 +191,28 @@ Plan PlanFor(int index) {
         p.height = 11;
         p.itemChance = 0.6f;
         p.blockDensity = 0.55f;
+        p.title[0] = "THE GREAT HALL: blocks and power-ups everywhere";
+        p.title[1] = "БОЛЬШОЙ ЗАЛ: всюду блоки и бонусы";
+        p.title[2] = "BÜYÜK SALON: her yerde blok ve güç";
         break;
       case 2:  // a labyrinth of corridors, crossed by both passages
         p.family = Family::kCorridors;
         p.width = 19;
         p.height = 13;
         p.passagePairs = 2;
+        p.title[0] = "THE LABYRINTH: two passages cross it";
+        p.title[1] = "ЛАБИРИНТ: его пересекают два прохода";
+        p.title[2] = "LABİRENT: iki geçit onu kesiyor";
         break;
       default:  // the bombers' ambush: more of them, in rooms
         p.family = Family::kRooms;
         p.width = 21;
         p.height = 15;
-        p.bombers = 3;
+        p.ghosts = 8;  // more are shut in the rooms' corners
+        p.bombers = 4;
+        p.title[0] = "THE AMBUSH: four ghosts with bombs";
+        p.title[1] = "ЗАСАДА: четыре призрака с бомбами";
+        p.title[2] = "PUSU: bombalı dört hayalet";
         break;
     }
   }
@@ -314,11 +328,16 @@ class Maze {
     map["nextlayerid"] = 4;
     map["nextobjectid"] = id;
     map["orientation"] = "orthogonal";
-    map["properties"] = Json::array({Property("itemSpawnChance", "float", plan_.itemChance),
-                                     Property("keyName", "string", plan_.Key()),
-                                     Property("season", "int", plan_.season),
-                                     Property("valueZaKonecMisii", "int", plan_.reward),
-                                     Property("valueZaLose", "int", plan_.penalty)});
+    Json properties = Json::array({Property("itemSpawnChance", "float", plan_.itemChance),
+                                   Property("keyName", "string", plan_.Key()), Property("season", "int", plan_.season)});
+    if (plan_.title[0]) {
+      properties.push_back(Property("title", "string", plan_.title[0]));
+      properties.push_back(Property("titleRu", "string", plan_.title[1]));
+      properties.push_back(Property("titleTr", "string", plan_.title[2]));
+    }
+    properties.push_back(Property("valueZaKonecMisii", "int", plan_.reward));
+    properties.push_back(Property("valueZaLose", "int", plan_.penalty));
+    map["properties"] = std::move(properties);
     map["renderorder"] = "right-down";
     map["tiledversion"] = "1.10.2";
     map["tileheight"] = kTile;
@@ -703,8 +722,9 @@ std::string Format(const Json& map, int width) {
 
 namespace {
 
-constexpr int kTrialSeeds = 10;       // each draw is played with seeds 1..10
-constexpr int kPlaytestDraws = 24;    // draws played before the nearest is taken
+constexpr int kTrialSeeds = 20;       // each draw is played with seeds 1..20
+constexpr int kPlaytestDraws = 60;    // draws played before the nearest is taken
+constexpr int kLeastWins = 9;         // of the 20: no level is won less often
 constexpr double kTrialSeconds = 240;
 
 // The share of the bot's tries a level should be won in, by its place on the
@@ -712,9 +732,9 @@ constexpr double kTrialSeconds = 240;
 std::pair<double, double> WinBand(int index) {
   const double t = static_cast<double>(index % 22) / 21.0;  // along its season
   switch (index / 22) {
-    case 0: return {0.95 - 0.05 * t, 1.0};
-    case 1: return {0.9 - 0.15 * t, 1.0 - 0.1 * t};
-    default: return {0.7 - 0.2 * t, 0.85 - 0.2 * t};
+    case 0: return {0.95, 1.0};
+    case 1: return {0.82 - 0.08 * t, 0.9 - 0.08 * t};
+    default: return {0.47 - 0.04 * t, 0.58 - 0.06 * t};
   }
 }
 
@@ -760,6 +780,11 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
   int played = 0;
   std::string lastRefusal;
   std::map<std::string, int> refusals;  // why draws were refused, for a level none passes
+  // Each draw is written where the level goes, for the checker to read; the
+  // map that was there comes back when no draw passes.
+  std::string before;
+  const bool existed = std::filesystem::exists(path);
+  if (existed) before = std::string(std::istreambuf_iterator<char>(std::ifstream(path).rdbuf()), {});
   for (int attempt = 0; attempt < 3000; ++attempt) {
     std::mt19937 rng(static_cast<unsigned>(7919 * (index + 1) + 104729 * attempt));
     Maze maze(plan, rng);
@@ -783,7 +808,7 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
     if (!playtest) return true;
     const Playtest test = PlayWithBot(path, work);
     const double share = static_cast<double>(test.wins) / kTrialSeeds;
-    const double miss = test.wins < 2 ? 1.0 + (2 - test.wins) : std::max({0.0, low - share, share - high});
+    const double miss = test.wins < kLeastWins ? 1.0 + (kLeastWins - test.wins) : std::max({0.0, low - share, share - high});
     if (miss < bestMiss) {
       bestMiss = miss;
       best = text;
@@ -794,8 +819,10 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
   if (playtest && !best.empty()) {
     std::ofstream(path) << best;
     std::printf("%s: won %d of %d (median %.0f s)\n", plan.Key().c_str(), bestTest.wins, kTrialSeeds, bestTest.medianSeconds);
-    return bestTest.wins >= 2;
+    return bestTest.wins >= kLeastWins;
   }
+  if (existed) std::ofstream(path) << before;
+  else std::filesystem::remove(path);
   std::fprintf(stderr, "%s: no draw passed the checker (the last: %s)\n", path.string().c_str(), lastRefusal.c_str());
   for (const auto& [why, count] : refusals) std::fprintf(stderr, "  %4d %s\n", count, why.c_str());
   return false;
@@ -807,15 +834,16 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   bool playtest = true;
   int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  std::string dirName;
+  std::string dirName, only;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--no-playtest") playtest = false;
     else if (args[i] == "--jobs" && i + 1 < args.size()) jobs = std::max(1, std::atoi(args[++i].c_str()));
+    else if (args[i] == "--only" && i + 1 < args.size()) only = args[++i];
     else if (dirName.empty() && args[i][0] != '-') dirName = args[i];
     else dirName.clear(), args.clear();
   }
   if (dirName.empty()) {
-    std::fprintf(stderr, "usage: gridblast_levels [--no-playtest] [--jobs J] DIR\n");
+    std::fprintf(stderr, "usage: gridblast_levels [--no-playtest] [--jobs J] [--only PREFIX] DIR\n");
     return 2;
   }
   gb::Debug::SetEcho(false);
@@ -828,7 +856,10 @@ int main(int argc, char** argv) {
       const std::filesystem::path work = std::filesystem::temp_directory_path() / ("gridblast_levels." + std::to_string(getpid()));
       std::filesystem::create_directories(work);
       bool ok = true;
-      for (int index = j; index < gb::prefs::kLevelCount; index += jobs) ok = MakeLevel(index, dir, playtest, work) && ok;
+      for (int index = j; index < gb::prefs::kLevelCount; index += jobs) {
+        if (PlanFor(index).Key().rfind(only, 0) != 0) continue;  // --only: the levels whose keys start so
+        ok = MakeLevel(index, dir, playtest, work) && ok;
+      }
       std::filesystem::remove_all(work);
       std::fflush(stdout);
       _exit(ok ? 0 : 1);

@@ -219,5 +219,31 @@ TEST(LevelFlow, CaptionsFollowTheDeviceLanguage) {
   }
 }
 
+TEST(LevelFlow, ALevelOfItsOwnIdeaNamesItOnTheStartPanel) {
+  const std::string titled = R"([{"name": "title", "type": "string", "value": "THE HALL"},
+                                {"name": "titleRu", "type": "string", "value": "ЗАЛ"},
+                                {"name": "titleTr", "type": "string", "value": "SALON"}])";
+  struct Case {
+    const char* lang;
+    std::string properties;
+    const char* shown;  // nullptr: no line under the heading
+  };
+  for (const Case& test : {Case{"en", titled, "THE HALL"}, Case{"ru", titled, "ЗАЛ"}, Case{"tr", titled, "SALON"},
+                           Case{"tr", R"([{"name": "title", "type": "string", "value": "THE HALL"}])", "THE HALL"},
+                           Case{"en", "[]", nullptr}}) {
+    SCOPED_TRACE(std::string(test.lang) + " " + test.properties);
+    LevelSession level(TinyMapJson(kCorridor, {}, test.properties), 1, "", test.lang);
+    ASSERT_TRUE(level.Start(true));
+    level.Frames(1);
+    GameObject* idea = level.session().engine().FindByPath("Canvas/PanelStart/Card/Idea");
+    if (!test.shown) {
+      EXPECT_EQ(idea, nullptr);
+      continue;
+    }
+    ASSERT_NE(idea, nullptr);
+    EXPECT_EQ(idea->GetComponent<Text>()->text(), test.shown);
+  }
+}
+
 }  // namespace
 }  // namespace gb::testing

@@ -2,13 +2,16 @@
 // every story level the game ships passing it.
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "game/foundation/pref_keys.h"
 #include "scenes/level/cells.h"
 #include "scenes/level/level_check.h"
+#include "scenes/level/level_map.h"
 #include "tests/support/level_session.h"
 
 namespace gb::testing {
@@ -169,6 +172,54 @@ TEST(LevelCheck, EveryShippedLevelPassesAndNearlyEachIsAMazeOfItsOwn) {
     else alike += " " + layouts[i].key + "~" + layouts[nearestIndex].key;
   }
   EXPECT_GE(own, 60) << "levels too like another:" << alike;
+}
+
+// An arena gives every slot the same ground: a two-player arena looks the
+// same turned half round, with each start on the other's; a three-player
+// arena is its own mirror, players 1 and 2 on each other's places and player
+// 3 on the mirror line, and the three starts are as far from each other by
+// the maze's ways.
+TEST(LevelCheck, EveryArenaGivesEverySlotTheSameGround) {
+  for (const char* name : {"Arena2.1", "Arena2.2", "Arena3.1", "Arena3.2"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    const auto map = ReadLevelMap(std::string(GRIDBLAST_SOURCE_DIR) + "/assets/levels/arena/" + name + ".tmj", error);
+    ASSERT_TRUE(map) << error;
+    const int w = map->width, h = map->height;
+    std::map<int, Vector2Int> start;  // map column and row of each player
+    for (const MapObject& o : map->objects) {
+      if (o.kind == "player") start[o.player] = {o.cell.x, h - 1 - o.cell.y};
+    }
+    const bool three = start.size() == 3;
+    // The cell each cell stands for: turned half round, or mirrored.
+    auto image = [&](int c, int r) { return three ? Vector2Int{w - 1 - c, r} : Vector2Int{w - 1 - c, h - 1 - r}; };
+    for (int r = 0; r < h; ++r) {
+      for (int c = 0; c < w; ++c) {
+        const Vector2Int o = image(c, r);
+        EXPECT_EQ(map->Wall(c, r), map->Wall(o.x, o.y)) << "a wall at column " << c << ", row " << r;
+        EXPECT_EQ(map->Block(c, r), map->Block(o.x, o.y)) << "a block at column " << c << ", row " << r;
+      }
+    }
+    EXPECT_EQ(image(start[1].x, start[1].y), start[2]);
+    if (!three) continue;
+    EXPECT_EQ(image(start[3].x, start[3].y), start[3]);
+    auto steps = [&](Vector2Int from, Vector2Int to) {  // along the ways without walls
+      std::vector<int> d(static_cast<size_t>(w * h), -1);
+      std::deque<Vector2Int> open{from};
+      d[static_cast<size_t>(from.y * w + from.x)] = 0;
+      while (!open.empty()) {
+        const Vector2Int c = open.front();
+        open.pop_front();
+        for (const Vector2Int n : {Vector2Int{c.x + 1, c.y}, Vector2Int{c.x - 1, c.y}, Vector2Int{c.x, c.y + 1}, Vector2Int{c.x, c.y - 1}}) {
+          if (n.x < 0 || n.y < 0 || n.x >= w || n.y >= h || map->Wall(n.x, n.y) || d[static_cast<size_t>(n.y * w + n.x)] >= 0) continue;
+          d[static_cast<size_t>(n.y * w + n.x)] = d[static_cast<size_t>(c.y * w + c.x)] + 1;
+          open.push_back(n);
+        }
+      }
+      return d[static_cast<size_t>(to.y * w + to.x)];
+    };
+    EXPECT_EQ(steps(start[1], start[2]), steps(start[1], start[3]));
+  }
 }
 
 }  // namespace
