@@ -93,12 +93,12 @@ bot::View Bot::See() {
     ground_ = {};
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
     if (walls) {
-      for (const auto& [cell, tile] : walls->tiles()) {
-        minX = std::min(minX, cell.second);
-        maxX = std::max(maxX, cell.second);
-        minY = std::min(minY, cell.first);
-        maxY = std::max(maxY, cell.first);
-      }
+      walls->ForEachTile([&](Vector2Int cell, int) {
+        minX = std::min(minX, cell.x);
+        maxX = std::max(maxX, cell.x);
+        minY = std::min(minY, cell.y);
+        maxY = std::max(maxY, cell.y);
+      });
     }
     if (minX > maxX) return view;
     bot::View& g = ground_.view;
@@ -109,10 +109,9 @@ bot::View Bot::See() {
     g.ground.assign(static_cast<size_t>(g.width * g.height), bot::Ground::kOpen);
     auto mark = [&](const Tilemap* tiles, bot::Ground ground) {
       if (!tiles) return;
-      for (const auto& [cell, tile] : tiles->tiles()) {
-        const Vector2Int c{cell.second, cell.first};
+      tiles->ForEachTile([&](Vector2Int c, int) {
         if (g.Inside(c)) g.ground[static_cast<size_t>((c.y - minY) * g.width + (c.x - minX))] = ground;
-      }
+      });
     };
     mark(walls, bot::Ground::kWall);
     mark(blocks, bot::Ground::kBlock);

@@ -12,6 +12,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeIn
 
 void Component::AddTimer(std::function<void()> action, float delaySeconds, float periodSeconds) {
   Engine& engine = Engine::Current();
+  timed_ = true;
   engine.timers().Add(id_, std::move(action), engine.clock().time + delaySeconds, periodSeconds);
 }
 

@@ -114,6 +114,7 @@ class Component {
   bool live_ = false;  // OnEnable delivered and OnDisable not yet
   bool startQueued_ = false;
   bool destroyed_ = false;
+  bool timed_ = false;  // it has set a timer once: its end cancels its timers
 };
 
 }  // namespace gb

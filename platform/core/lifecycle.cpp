@@ -289,7 +289,7 @@ void Engine::DestroyTree(GameObject& object) {
     if (!o) continue;
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
-      timers_.CancelFor(c->id_);
+      if (c->timed_) timers_.CancelFor(c->id_);
       if (c->awoken_ && !c->destroyed_) c->OnDestroy();
     }
   }
@@ -309,7 +309,7 @@ void Engine::ReleaseObject(GameObject& object) {
   ++sceneVersion_;
   for (auto& c : object.components_) {
     if (c->destroyed_) continue;
-    timers_.CancelFor(c->id_);
+    if (c->timed_) timers_.CancelFor(c->id_);
     c->destroyed_ = true;
     ComponentSlot& slot = componentSlots_[c->id_.index];
     slot.component = nullptr;

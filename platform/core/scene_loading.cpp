@@ -130,6 +130,10 @@ bool Engine::Load(const SceneEntry& scene, std::string* error) {
 
 void Engine::UnloadScene() {
   unloading_ = true;
+  // Every slot may come free: room for all at once, rather than growing
+  // the free lists while the heap is full of what the scene let go.
+  freeComponentSlots_.reserve(componentSlots_.size());
+  freeObjectSlots_.reserve(objectSlots_.size());
   ForEachService([](EngineService& s) { s.BeforeSceneUnload(); });
   // What an OnDestroy makes while its scene ends goes with the scene too.
   for (int round = 0; round < 64; ++round) {

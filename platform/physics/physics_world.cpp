@@ -65,6 +65,13 @@ void PhysicsWorld::NewWorld() {
 // and body forgets its Box2D objects, the world starts empty, and what
 // outlives the scene joins the new world once the scene has gone.
 void PhysicsWorld::BeforeSceneUnload() {
+  // Only what outlives the scene is remembered for the new world; the rest
+  // goes with the scene in a moment.
+  auto survives = [](const Component& c) {
+    const GameObject* root = &c.gameObject();
+    while (root->parent()) root = root->parent();
+    return root->persistent();
+  };
   for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
       Collider2D* c = ColliderOf(*f);
@@ -73,7 +80,7 @@ void PhysicsWorld::BeforeSceneUnload() {
       c->body_ = nullptr;
       c->ownStaticBody_ = nullptr;
       c->OnShapesDropped();
-      unloadedColliders_.emplace_back(c);
+      if (survives(*c)) unloadedColliders_.emplace_back(c);
     }
   }
   // A collider on a body of its own may hold no shape at all (an empty grid).
@@ -81,14 +88,14 @@ void PhysicsWorld::BeforeSceneUnload() {
     if (Collider2D* c = ref.get(); c && c->ownStaticBody_) {
       c->ownStaticBody_ = nullptr;
       c->body_ = nullptr;
-      unloadedColliders_.emplace_back(c);
+      if (survives(*c)) unloadedColliders_.emplace_back(c);
     }
   }
   for (Ref<Collider2D>& c : pending_) unloadedColliders_.push_back(std::move(c));
   for (Ref<Rigidbody2D>& ref : bodies_) {
     if (Rigidbody2D* rb = ref.get()) {
       rb->body_ = nullptr;
-      unloadedBodies_.push_back(std::move(ref));
+      if (survives(*rb)) unloadedBodies_.push_back(std::move(ref));
     }
   }
   pending_.clear();

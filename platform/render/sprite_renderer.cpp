@@ -46,12 +46,12 @@ void SpriteRenderer::OnDisable() {
 void TilemapRenderer::DrawWorld(Renderer& renderer, const Camera2D& camera) {
   const Tilemap* map = GetComponent<Tilemap>();
   if (!map) return;
-  for (const auto& [yx, tile] : map->tiles()) {
-    if (tile <= 0 || tile >= static_cast<int>(tileSprites.size()) || !tileSprites[static_cast<size_t>(tile)]) continue;
+  map->ForEachTile([&](Vector2Int cell, int tile) {
+    if (tile <= 0 || tile >= static_cast<int>(tileSprites.size()) || !tileSprites[static_cast<size_t>(tile)]) return;
     const SpriteDef& def = *tileSprites[static_cast<size_t>(tile)].def();
-    const Vector3 at = map->CellToWorld({yx.second, yx.first});
+    const Vector3 at = map->CellToWorld(cell);
     renderer.DrawSprite(def, SpriteRect(def, at.xy(), {1, 1}, camera), 0.0f, color);
-  }
+  });
 }
 
 uint64_t TilemapRenderer::lookKey() const {
@@ -74,19 +74,19 @@ bool TilemapRenderer::hardEdged() const {
 
 Rect TilemapRenderer::lookBounds(const Camera2D& camera) const {
   const Tilemap* map = GetComponent<Tilemap>();
-  if (!map || map->tiles().empty()) return {};
+  if (!map || map->empty()) return {};
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool first = true;
-  for (const auto& [yx, tile] : map->tiles()) {
-    if (tile <= 0 || tile >= static_cast<int>(tileSprites.size()) || !tileSprites[static_cast<size_t>(tile)]) continue;
+  map->ForEachTile([&](Vector2Int cell, int tile) {
+    if (tile <= 0 || tile >= static_cast<int>(tileSprites.size()) || !tileSprites[static_cast<size_t>(tile)]) return;
     const SpriteDef& def = *tileSprites[static_cast<size_t>(tile)].def();
-    const Rect r = SpriteRect(def, map->CellToWorld({yx.second, yx.first}).xy(), {1, 1}, camera);
+    const Rect r = SpriteRect(def, map->CellToWorld(cell).xy(), {1, 1}, camera);
     if (first) {
       x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
       first = false;
     }
     x0 = std::min(x0, r.x), y0 = std::min(y0, r.y), x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
-  }
+  });
   return {x0, y0, x1 - x0, y1 - y0};
 }
 

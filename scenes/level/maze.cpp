@@ -22,17 +22,18 @@ struct Grid {
   TilemapRenderer* art;
 };
 
-Grid MakeGrid(const std::string& name, int layer, int order) {
+Grid MakeGrid(const LevelMap& map, const std::string& name, int layer, int order) {
   GameObject* object = Engine::Current().CreateObject(name);
   object->layer = layer;
   Tilemap* tiles = object->AddComponent<Tilemap>();
+  tiles->Reserve({0, 0}, {map.width - 1, map.height - 1});  // the map's cells, from the lower left
   TilemapRenderer* art = object->AddComponent<TilemapRenderer>();
   art->sortingOrder = order;
   return {tiles, art};
 }
 
 void BuildDecoration(const LevelMap& map, const DecorationLayer& layer) {
-  auto [tiles, art] = MakeGrid("Decoration " + layer.name, layers::kDefault, kDecorationOrder);
+  auto [tiles, art] = MakeGrid(map, "Decoration " + layer.name, layers::kDefault, kDecorationOrder);
   std::vector<std::string> roles;
   for (size_t i = 0; i < layer.sprites.size(); ++i) {
     const std::string& role = layer.sprites[i];
@@ -63,11 +64,11 @@ void BuildMaze(LevelBuild& build) {
 
   // The floor under everything that is not a wall, in a gentle checker; a
   // map's own decoration layers are drawn over it as they are.
-  auto [floor, floorArt] = MakeGrid("Floor", layers::kDefault, kFloorOrder);
+  auto [floor, floorArt] = MakeGrid(map, "Floor", layers::kDefault, kFloorOrder);
   floorArt->tileSprites = {Sprite(), Sprite::Named(SeasonSprite(season, "floor")), Sprite::Named(SeasonSprite(season, "floor2"))};
-  auto [walls, wallArt] = MakeGrid("Walls", layers::kWall, kWallOrder);
+  auto [walls, wallArt] = MakeGrid(map, "Walls", layers::kWall, kWallOrder);
   wallArt->tileSprites = {Sprite(), Sprite::Named(SeasonSprite(season, "wall"))};
-  auto [blocks, blockArt] = MakeGrid("Blocks", layers::kBlock, kWallOrder);
+  auto [blocks, blockArt] = MakeGrid(map, "Blocks", layers::kBlock, kWallOrder);
   blockArt->tileSprites = {Sprite(), Sprite::Named(SeasonSprite(season, "block"))};
   for (int row = 0; row < map.height; ++row) {
     for (int column = 0; column < map.width; ++column) {
