@@ -221,6 +221,19 @@ TEST_F(PhysicsTest, ClearingATileRemovesItsColliderAtOnce) {
   EXPECT_EQ(grid->GetComponent<TilemapCollider2D>()->shapeCount(), 1u);
   grid->SetTile({5, 5}, 2);
   EXPECT_NE(Physics2D::OverlapBox({5, 5}, {0.5f, 0.5f}, 0, blocks), nullptr);
+  // The grid grows round tiles set far off on any side and keeps what it had.
+  grid->SetTile({-7, -3}, 3);
+  grid->SetTile({40, -9}, 1);
+  std::vector<std::pair<Vector2Int, int>> tiles;
+  grid->ForEachTile([&](Vector2Int cell, int tile) { tiles.emplace_back(cell, tile); });
+  const std::vector<std::pair<Vector2Int, int>> rowOrder = {{{40, -9}, 1}, {{-7, -3}, 3}, {{2, 1}, 1}, {{5, 5}, 2}};
+  EXPECT_EQ(tiles, rowOrder);
+  for (const auto& [cell, tile] : rowOrder) {
+    EXPECT_NE(Physics2D::OverlapBox({static_cast<float>(cell.x), static_cast<float>(cell.y)}, {0.5f, 0.5f}, 0, blocks), nullptr)
+        << cell.x << ", " << cell.y;
+  }
+  EXPECT_EQ(grid->GetComponent<TilemapCollider2D>()->shapeCount(), 4u);
+  EXPECT_EQ(grid->GetTile({-8, -3}), 0);
 }
 
 // A scene's end lets the whole simulation go at once; what outlives the
