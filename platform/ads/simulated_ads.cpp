@@ -9,6 +9,7 @@
 #include "platform/core/fields.h"
 #include "platform/input/input.h"
 #include "platform/locale/locale.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/graphic.h"
@@ -323,25 +324,18 @@ constexpr Color kGold{1.0f, 0.82f, 0.3f, 1.0f};
 constexpr Color kInk{0.96f, 0.96f, 0.98f, 1.0f};
 
 GameObject* Element(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject* object = Engine::Current().CreateObject(name, parent);
-  object->AddComponent<RectTransform>()->Pin(anchor, position, size);
-  return object;
+  return ui::MakePinned(parent, name, anchor, position, size);
 }
 
 Image* Picture(GameObject* object, const std::string& sprite, bool sliced = false) {
-  Image* image = object->AddComponent<Image>();
-  image->sprite = Sprite::Named(sprite);
-  image->type = sliced ? Image::Type::kSliced : Image::Type::kSimple;
+  Image* image = ui::MakeImage(object, sprite, Color::white(), sliced);
   image->preserveAspect = !sliced;
   return image;
 }
 
+// The card's captions are bold, with an outline of 2 at every size.
 Text* Caption(GameObject* object, const std::string& text, int size, Color color) {
-  Text* label = object->AddComponent<Text>();
-  label->SetText(text);
-  label->fontSize = size;
-  label->bold = true;
-  label->color = color;
+  Text* label = ui::MakeLabel(object, text, size, color, true);
   label->outline = 2;
   return label;
 }
@@ -417,12 +411,9 @@ void SimulatedAdService::Open(std::shared_ptr<SimulatedAd> ad, bool rewarded) {
   if (AudioSystem* audio = AudioSystem::Current()) audio->SetPaused(true);
 
   // Over everything, kept across scene loads until it is closed.
-  GameObject* root = engine.CreateObject("AdScreen");
-  root->AddComponent<RectTransform>()->Stretch();
-  root->AddComponent<Canvas>()->sortingOrder = 1000;
+  GameObject* root = ui::MakeCanvas("AdScreen", 1000);
   engine.DontDestroyOnLoad(root);
-  Image* dim = root->AddComponent<Image>();
-  dim->color = kDim;  // takes every tap
+  ui::MakeImage(root, "", kDim);  // takes every tap
   screen_->root = root;
 
   GameObject* card = Element(root, "Card", {0.5f, 0.5f}, {0, 0}, {760, 520});

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "scenes/ui_kit.h"
+#include "platform/ui/builders.h"
 #include "tests/support/headless.h"
 #include "tests/support/virtual_pad.h"
 
@@ -17,8 +17,9 @@ class JoystickTest : public HeadlessTest {
     GameObject* canvas = ui::MakeCanvas("Canvas");
     GameObject* left = ui::MakePinned(canvas, "Left", {0, 0}, {0, 0}, {640, 720}, {0, 0});
     GameObject* right = ui::MakePinned(canvas, "Right", {0, 0}, {640, 0}, {640, 720}, {0, 0});
-    one = ui::MakeJoystick(left, 1);
-    two = ui::MakeJoystick(right, 2);
+    const ui::JoystickLook look{"ui/joystick_base", "ui/joystick_knob", "ui/joystick_arrow"};
+    one = ui::MakeJoystick(left, 1, look);
+    two = ui::MakeJoystick(right, 2, look);
     one->radius = two->radius = 100;
     one->deadZone = two->deadZone = 0.2f;
     Frames(1);

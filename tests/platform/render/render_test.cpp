@@ -9,7 +9,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text.h"
 #include "platform/tiles/tilemap.h"
-#include "scenes/ui_kit.h"
+#include "platform/ui/builders.h"
 #include "tests/support/headless.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,10 +1,13 @@
 // The user-interface toolkit: layout, taps, the slider's event, scroll lists.
 
-#include "scenes/ui_kit.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/builders.h"
 #include "tests/support/headless.h"
 
 namespace gb::testing {
 namespace {
+
+const ui::ButtonLook kButton{"ui/button"};
 
 class UiTest : public HeadlessTest {
  public:
@@ -44,9 +47,9 @@ TEST_F(UiTest, AnchoredRectsKeepTheirPlaceOnEveryScreenShape) {
 
 TEST_F(UiTest, ATapReachesOnlyTheTopMostButtonUnderIt) {
   int below = 0, above = 0, greyed = 0;
-  Button* under = ui::MakeButton(ui::MakePinned(canvas, "Under", {0.5f, 0.5f}, {0, 0}, {300, 100}), "UNDER");
-  Button* over = ui::MakeButton(ui::MakePinned(canvas, "Over", {0.5f, 0.5f}, {100, 0}, {300, 100}), "OVER");
-  Button* disabled = ui::MakeButton(ui::MakePinned(canvas, "Greyed", {0, 0}, {100, 100}, {100, 100}), "NO");
+  Button* under = ui::MakeButton(ui::MakePinned(canvas, "Under", {0.5f, 0.5f}, {0, 0}, {300, 100}), "UNDER", kButton);
+  Button* over = ui::MakeButton(ui::MakePinned(canvas, "Over", {0.5f, 0.5f}, {100, 0}, {300, 100}), "OVER", kButton);
+  Button* disabled = ui::MakeButton(ui::MakePinned(canvas, "Greyed", {0, 0}, {100, 100}, {100, 100}), "NO", kButton);
   under->AddListener([&] { ++below; });
   over->AddListener([&] { ++above; });
   disabled->AddListener([&] { ++greyed; });
@@ -86,9 +89,9 @@ TEST_F(UiTest, ATapReachesOnlyTheTopMostButtonUnderIt) {
 // and nothing drawn over a control is pressed through.
 TEST_F(UiTest, ASmallControlTakesAFingertipAroundIt) {
   int left = 0, right = 0;
-  ui::MakePanel(ui::MakePinned(canvas, "Card", {0.5f, 0.5f}, {0, 0}, {600, 300}));
-  Button* a = ui::MakeButton(ui::MakePinned(canvas, "A", {0.5f, 0.5f}, {-40, 0}, {40, 40}), "A");
-  Button* b = ui::MakeButton(ui::MakePinned(canvas, "B", {0.5f, 0.5f}, {50, 0}, {40, 40}), "B");
+  ui::MakeImage(ui::MakePinned(canvas, "Card", {0.5f, 0.5f}, {0, 0}, {600, 300}), "ui/panel", Color::white(), true);
+  Button* a = ui::MakeButton(ui::MakePinned(canvas, "A", {0.5f, 0.5f}, {-40, 0}, {40, 40}), "A", kButton);
+  Button* b = ui::MakeButton(ui::MakePinned(canvas, "B", {0.5f, 0.5f}, {50, 0}, {40, 40}), "B", kButton);
   a->AddListener([&] { ++left; });
   b->AddListener([&] { ++right; });
   Frames(1);
@@ -108,14 +111,17 @@ TEST_F(UiTest, ASmallControlTakesAFingertipAroundIt) {
   tap({600, 410});  // past A's reach
   EXPECT_EQ(left, 1);
   // A modal over them takes the press.
-  ui::MakeModal(canvas, "Modal", {200, 100});
+  GameObject* modal = ui::MakeRect(canvas, "Modal");
+  modal->GetComponent<RectTransform>()->Stretch();
+  ui::MakeImage(modal, "", {0, 0, 0, 0.5f});
   Frames(1);
   tap({600, 320});
   EXPECT_EQ(left, 1);
 }
 
 TEST_F(UiTest, TheSliderTellsOnlyRealChanges) {
-  Slider* slider = ui::MakeSlider(ui::MakePinned(canvas, "Slider", {0, 0}, {200, 100}, {400, 20}, {0, 0.5f}));
+  Slider* slider = ui::MakeSlider(ui::MakePinned(canvas, "Slider", {0, 0}, {200, 100}, {400, 20}, {0, 0.5f}),
+                                  {"ui/slider_track", "ui/slider_fill", "ui/slider_handle"});
   std::vector<float> heard;
   slider->AddListener([&](float v) { heard.push_back(v); });
   slider->SetValue(0.25f);
