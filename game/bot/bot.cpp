@@ -49,10 +49,7 @@ Bot* Bot::AttachTo(GameObject* first) {
                  ->AddComponent<Bot>();
   bot->player = movement;
   bot->joystick = movement->joystick;
-  // The bomb button of that player ("Player2": "Canvas/Bomb2"), as the
-  // level's canvas has it.
-  const std::string number = first->name().rfind("Player", 0) == 0 ? first->name().substr(6) : "1";
-  if (GameObject* button = engine.FindByPath("Canvas/Bomb" + number)) bot->bombButton = button->GetComponent<Button>();
+  if (const BombController* bombs = first->GetComponent<BombController>()) bot->bombButton = bombs->button;
   return bot;
 }
 
@@ -188,7 +185,7 @@ bool Bot::PressThroughPanels() {
   // A full-screen ad: its close button, once it shows, as a person taps it.
   if (const ads::AdService* service = ads::AdService::Current(); service && service->showing()) {
     if (!rival) {
-      if (Button* close = ShownButton(ObjectRef(Engine::Current().FindByPath("AdScreen/Card/Close")))) close->Tap();
+      if (Button* close = service->closeButton()) close->Tap();
     }
     return true;
   }
@@ -197,7 +194,7 @@ bool Bot::PressThroughPanels() {
   if (rival) return Shown(manager->panelStart) || Shown(manager->panelWin) || Shown(manager->panelLose);
   Button* press = nullptr;
   if (Shown(manager->panelStart)) {
-    if (GameObject* close = Engine::Current().FindByPath("Canvas/PanelStart/Card/Close")) press = close->GetComponent<Button>();
+    press = manager->startButton.get();
   } else if (pressOn) {
     press = ShownButton(manager->win1);
     if (!press) press = ShownButton(manager->lose1);

@@ -7,6 +7,7 @@
 #include "game/multiplayer/player_badges.h"
 #include "platform/core/singleton.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/ui/widgets.h"
 
 namespace gb {
 namespace {
@@ -127,6 +128,7 @@ void GameManager::Describe(FieldVisitor& v) {
   v.Field("panelCeli", panelCeli);
   v.Field("OKCeli", OKCeli);
   v.Field("panelStart", panelStart);
+  v.Field("startButton", startButton);
   v.Field("CeliText", CeliText);
   v.Field("logoPlayer", logoPlayer);
   v.Field("playerSprite", playerSprite);

@@ -16,6 +16,8 @@
 
 namespace gb {
 
+class Button;
+
 class GameManager : public Component {
   GB_COMPONENT(GameManager)
 
@@ -31,6 +33,7 @@ class GameManager : public Component {
   ObjectRef panelCeli;              // the objectives
   ObjectRef OKCeli;                 // the objective is done: shown with the exit
   ObjectRef panelStart;
+  Ref<Button> startButton;          // the start panel's PLAY
   Ref<Text> CeliText;               // the objectives toggle's caption
   Ref<Image> logoPlayer;            // the player's badge
   Ref<SpriteRenderer> playerSprite;  // what the player shows now

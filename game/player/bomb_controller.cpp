@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/random/random.h"
+#include "platform/ui/widgets.h"
 
 namespace gb {
 
@@ -120,6 +121,7 @@ void BombController::Describe(FieldVisitor& v) {
   v.Field("destructibleTiles", destructibleTiles);
   v.Field("destructiblePrefab", destructiblePrefab);
   v.Field("fireMas", fireMas);
+  v.Field("button", button);
   v.Field("sound", sound, FieldFlags::kPrivate);
 }
 

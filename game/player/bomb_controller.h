@@ -13,6 +13,8 @@
 
 namespace gb {
 
+class Button;
+
 class BombController : public Component {
   GB_COMPONENT(BombController)
 
@@ -30,6 +32,7 @@ class BombController : public Component {
   Ref<Tilemap> destructibleTiles;
   Prefab destructiblePrefab;
   std::vector<Ref<AudioSource>> fireMas;  // blast sounds, one picked per explosion
+  Ref<Button> button;                     // the player's on-screen bomb button
 
   int bombsRemaining() const { return bombsRemaining_; }
   void SetBombsRemaining(int count) { bombsRemaining_ = count; }

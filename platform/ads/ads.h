@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace gb {
+class Button;
+}
+
 namespace gb::ads {
 
 // A multicast event: handlers run in the order they were attached; a handler
@@ -97,6 +101,9 @@ class AdService {
   virtual const std::string& rewardedUnitId() const = 0;
   // An ad covers the game now.
   virtual bool showing() const = 0;
+  // The button that closes the ad on screen, once it can be pressed; none
+  // where the network's own screen has nothing the game could press.
+  virtual Button* closeButton() const { return nullptr; }
 
  protected:
   static void SetCurrent(AdService* service);

@@ -378,6 +378,13 @@ std::unique_ptr<RewardedAdLoader> SimulatedAdService::CreateRewardedLoader() {
 
 bool SimulatedAdService::showing() const { return screen_ != nullptr; }
 
+Button* SimulatedAdService::closeButton() const {
+  GameObject* close = screen_ ? screen_->close.get() : nullptr;
+  if (!close || !close->activeInHierarchy()) return nullptr;
+  Button* button = close->GetComponent<Button>();
+  return button && button->interactable() ? button : nullptr;
+}
+
 void SimulatedAdService::Post(double delaySeconds, std::function<void()> event) {
   Engine* engine = Engine::TryCurrent();
   const double now = engine ? engine->clock().unscaledTime : 0.0;

@@ -67,6 +67,7 @@ class SimulatedAdService : public AdService, public EngineService {
   const std::string& interstitialUnitId() const override { return settings_.interstitialUnit; }
   const std::string& rewardedUnitId() const override { return settings_.rewardedUnit; }
   bool showing() const override;
+  Button* closeButton() const override;
 
   const SimulatedAdSettings& settings() const { return settings_; }
   SimulatedAdSettings& settings() { return settings_; }

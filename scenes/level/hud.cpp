@@ -175,7 +175,7 @@ void BuildStartPanel(LevelBuild& build, MenuScript* menu) {
   amount->SetText("+" + std::to_string(manager->valueZaKonecMisii));
   amount->color = ui::kGold;
   GameObject* play = ui::MakePinned(card, "Close", {0.5f, 1}, {0, -62}, {300, 76});
-  ui::MakeButton(play, kPlay, "ui/button_green", 34);
+  manager->startButton = ui::MakeButton(play, kPlay, "ui/button_green", 34);
   play->AddComponent<FocusFirst>();
   const Ref<GameManager> owner(manager);
   OnClick(play, [owner] {

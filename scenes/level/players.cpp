@@ -97,6 +97,7 @@ void BuildControls(LevelBuild& build, int number, int index, int players, Moveme
                                           place.bombOffset, {128, 128});
   ui::MakeImage(bombButton, "ui/bomb_button");
   Button* button = bombButton->AddComponent<Button>();
+  bombs->button = button;
   button->pressedColor = {0.8f, 0.8f, 0.8f, 1.0f};
   button->fireOnPress = true;  // the bomb goes down as the thumb lands
   const Ref<BombController> owner(bombs);
