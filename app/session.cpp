@@ -114,7 +114,10 @@ Session::Session(Options options) : options_(std::move(options)) {
   if (const char* trace = std::getenv("GRIDBLAST_PREFS_TRACE"); trace && std::string(trace) == "1") store_->TraceTo(stdout);
   PlayerPrefs::Use(store_.get());
   engine_ = std::make_unique<Engine>();
+  // The services, each put in its slot as it is made (the renderer before
+  // the interface, which draws over it).
   physics_ = std::make_unique<PhysicsWorld>();
+  engine_->SetService(ServiceSlot::kPhysics, physics_.get());
   Renderer::Options view;
   view.headless = options_.headless;
   view.drawHeadless = options_.draw;
@@ -123,9 +126,13 @@ Session::Session(Options options) : options_(std::move(options)) {
     view.height = options_.height;
   }
   renderer_ = std::make_unique<Renderer>(view);
+  engine_->SetService(ServiceSlot::kRenderer, renderer_.get());
   ui_ = std::make_unique<UiSystem>();
+  engine_->SetService(ServiceSlot::kUi, ui_.get());
   input_ = std::make_unique<Input>();
+  engine_->SetService(ServiceSlot::kInput, input_.get());
   audio_ = std::make_unique<AudioSystem>(options_.headless, /*silent=*/options_.headless);
+  engine_->SetService(ServiceSlot::kAudio, audio_.get());
   std::string problem;
   std::optional<ads::SimulatedAdSettings> adSettings = ads::SimulatedAdSettings::Load(AssetPath("ads.json"), problem);
   if (!adSettings) {
@@ -134,6 +141,7 @@ Session::Session(Options options) : options_(std::move(options)) {
     Fail("gridblast: --ads: " + problem);
   } else {
     ads_ = std::make_unique<ads::SimulatedAdService>(std::move(*adSettings));
+    engine_->SetService(ServiceSlot::kAds, ads_.get());
   }
   auto storeService = std::make_unique<StoreService>(*store_);
 #ifdef __EMSCRIPTEN__

@@ -73,6 +73,7 @@ void BM_OurLayer(benchmark::State& state) {
   const Layout layout = MakeLayout();
   gb::Engine engine;
   gb::PhysicsWorld physics;
+  engine.SetService(gb::ServiceSlot::kPhysics, &physics);
   engine.layers().SetName(1, "Wall");
   engine.layers().SetName(8, "Node");
   engine.layers().SetName(3, "Player");

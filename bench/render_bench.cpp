@@ -38,6 +38,8 @@ void BM_OurRenderer(benchmark::State& state) {
   gb::Engine engine;
   gb::Renderer renderer(gb::Renderer::Options{});
   gb::UiSystem ui;
+  engine.SetService(gb::ServiceSlot::kRenderer, &renderer);
+  engine.SetService(gb::ServiceSlot::kUi, &ui);
   engine.scenes().Register("Bench", [](std::string&) {
     return std::optional<gb::SceneBuild>([] {
       gb::Engine& e = gb::Engine::Current();

@@ -1,11 +1,11 @@
 #include "platform/ads/ads.h"
 
+#include "platform/core/engine.h"
+
 namespace gb::ads {
 namespace {
-AdService* gCurrent = nullptr;
 }
 
-AdService* AdService::Current() { return gCurrent; }
-void AdService::SetCurrent(AdService* service) { gCurrent = service; }
+AdService* AdService::Current() { return Engine::ServiceIn<AdService>(ServiceSlot::kAds); }
 
 }  // namespace gb::ads

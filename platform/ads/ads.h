@@ -104,9 +104,6 @@ class AdService {
   // The button that closes the ad on screen, once it can be pressed; none
   // where the network's own screen has nothing the game could press.
   virtual Button* closeButton() const { return nullptr; }
-
- protected:
-  static void SetCurrent(AdService* service);
 };
 
 }  // namespace gb::ads

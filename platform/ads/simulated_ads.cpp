@@ -354,13 +354,9 @@ struct SimulatedAdService::Screen {
   ObjectRef root, countdown, close, status;
 };
 
-SimulatedAdService::SimulatedAdService(SimulatedAdSettings settings) : settings_(std::move(settings)) {
-  if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kAds, this);
-  SetCurrent(this);
-}
+SimulatedAdService::SimulatedAdService(SimulatedAdSettings settings) : settings_(std::move(settings)) {}
 
 SimulatedAdService::~SimulatedAdService() {
-  if (Current() == this) SetCurrent(nullptr);
   if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(ServiceSlot::kAds, this);
   if (screen_) {
     if (Input* input = Input::Current()) input->SetCovered(false);

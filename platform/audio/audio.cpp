@@ -15,7 +15,6 @@
 namespace gb {
 namespace {
 
-AudioSystem* gCurrent = nullptr;
 // The mixer runs at the rate and layout the game's clips are made in
 // (tools/sound writes 22.05 kHz mono), so no clip is converted as it loads;
 // the device's own rate is SDL's to reach, on its audio thread.
@@ -65,7 +64,6 @@ float OggSeconds(SDL_RWops* file) {
 }  // namespace
 
 AudioSystem::AudioSystem(bool headless, bool silent) {
-  gCurrent = this;
   if (headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   if (!silent) {
     if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
@@ -74,7 +72,6 @@ AudioSystem::AudioSystem(bool headless, bool silent) {
     }
     if (!open_) Debug::Log(std::string("Audio: no sound device (") + SDL_GetError() + "); the game runs silent");
   }
-  if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kAudio, this);
 }
 
 AudioSystem::~AudioSystem() {
@@ -90,10 +87,9 @@ AudioSystem::~AudioSystem() {
   }
   clips_.clear();
   if (open_) Mix_CloseAudio();
-  if (gCurrent == this) gCurrent = nullptr;
 }
 
-AudioSystem* AudioSystem::Current() { return gCurrent; }
+AudioSystem* AudioSystem::Current() { return Engine::ServiceIn<AudioSystem>(ServiceSlot::kAudio); }
 
 void AudioSystem::SetPaused(bool paused) {
   paused_ = paused;

@@ -29,6 +29,9 @@ Engine::~Engine() {
   DestroyAll();
   ForEachService([](EngineService& s) { s.AfterSceneUnload(); });
   sequences_.Clear();
+  // The services leave their slots in the frame's order, the renderer (which
+  // the interface draws over) last.
+  for (size_t i = 0; i < services_.size(); ++i) SetService(static_cast<ServiceSlot>(i), nullptr);
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -46,7 +49,16 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() { return gCurrent; }
 
-void Engine::SetService(ServiceSlot slot, EngineService* service) { services_[static_cast<size_t>(slot)] = service; }
+void Engine::SetService(ServiceSlot slot, EngineService* service) {
+  EngineService*& held = services_[static_cast<size_t>(slot)];
+  if (held == service) return;
+  if (EngineService* before = held) {
+    before->Leaving();
+    held = nullptr;
+  }
+  held = service;
+  if (service) service->Joined();
+}
 
 void Engine::RemoveService(ServiceSlot slot, EngineService* service) {
   if (this->service(slot) == service) SetService(slot, nullptr);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -51,6 +52,10 @@ class EngineService {
   // after (physics drops the whole simulation at once).
   virtual void BeforeSceneUnload() {}
   virtual void AfterSceneUnload() {}
+  // When the engine puts the service in its slot, and takes it out (the
+  // service finds the others it works with in their slots).
+  virtual void Joined() {}
+  virtual void Leaving() {}
 };
 
 // The services of a run, one per slot. At every place of the frame the
@@ -154,10 +159,25 @@ class Engine {
   SceneList& scenes() { return scenes_; }
 
   // Puts a service in its slot (one per slot); nullptr empties the slot.
+  // Whoever makes the services of a run puts them in, in the order of the
+  // slots they find (the renderer before the interface): a service never
+  // enters by itself.
   void SetService(ServiceSlot slot, EngineService* service);
   // Empties the slot when it still holds service.
   void RemoveService(ServiceSlot slot, EngineService* service);
   EngineService* service(ServiceSlot slot) const { return services_[static_cast<size_t>(slot)]; }
+  // The service in a slot of the current engine, as its type; none without
+  // an engine or a service there.
+  template <class T>
+  static T* ServiceIn(ServiceSlot slot) {
+    Engine* engine = TryCurrent();
+    EngineService* service = engine ? engine->service(slot) : nullptr;
+    if constexpr (std::is_base_of_v<EngineService, T>) {
+      return static_cast<T*>(service);
+    } else {
+      return dynamic_cast<T*>(service);
+    }
+  }
 
   // ---- Scenes ----------------------------------------------------------------
   void RequestLoad(const std::string& name);

@@ -12,7 +12,6 @@
 namespace gb {
 namespace {
 
-Input* gCurrent = nullptr;
 
 KeyCode FromSdl(SDL_Keycode sym) {
   if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
@@ -63,10 +62,8 @@ SDL_GameControllerButton ToSdl(GamepadButton button) {
 }  // namespace
 
 Input::Input() {
-  gCurrent = this;
   // A phone or tablet starts as a touch screen, a desktop on its keyboard.
   if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetNumTouchDevices() > 0) device_ = Device::kTouch;
-  if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kInput, this);
 }
 
 Input::~Input() {
@@ -75,10 +72,9 @@ Input::~Input() {
     if (pad.controller) SDL_GameControllerClose(pad.controller);
   }
   for (Pad& pad : waiting_) SDL_GameControllerClose(pad.controller);
-  if (gCurrent == this) gCurrent = nullptr;
 }
 
-Input* Input::Current() { return gCurrent; }
+Input* Input::Current() { return Engine::ServiceIn<Input>(ServiceSlot::kInput); }
 
 void Input::Rumble(float strength, int milliseconds) {
   const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);

@@ -11,10 +11,10 @@
 namespace gb {
 namespace {
 
-PhysicsWorld* gCurrent = nullptr;
 
 Collider2D* ColliderOf(const b2Fixture& fixture) {
-  return gCurrent ? gCurrent->ColliderOfData(const_cast<b2Fixture&>(fixture).GetUserData().pointer) : nullptr;
+  PhysicsWorld* physics = PhysicsWorld::Current();
+  return physics ? physics->ColliderOfData(const_cast<b2Fixture&>(fixture).GetUserData().pointer) : nullptr;
 }
 
 Ref<Collider2D> RefOf(const b2Fixture& fixture) { return Ref<Collider2D>(ColliderOf(fixture)); }
@@ -45,11 +45,8 @@ class PhysicsWorld::Listener : public b2ContactListener {
 };
 
 PhysicsWorld::PhysicsWorld() : listener_(std::make_unique<Listener>(*this)) {
-  assert(!gCurrent && "only one PhysicsWorld may exist at a time");
-  gCurrent = this;
   collides_.fill(~0u);
   NewWorld();
-  if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kPhysics, this);
 }
 
 void PhysicsWorld::NewWorld() {
@@ -121,10 +118,9 @@ void PhysicsWorld::AfterSceneUnload() {
 PhysicsWorld::~PhysicsWorld() {
   if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(ServiceSlot::kPhysics, this);
   world_->SetContactListener(nullptr);
-  if (gCurrent == this) gCurrent = nullptr;
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return gCurrent; }
+PhysicsWorld* PhysicsWorld::Current() { return Engine::ServiceIn<PhysicsWorld>(ServiceSlot::kPhysics); }
 
 void PhysicsWorld::SetLayersCollide(int layerA, int layerB, bool collide) {
   if (layerA < 0 || layerA >= LayerTable::kCount || layerB < 0 || layerB >= LayerTable::kCount) return;

@@ -1,5 +1,6 @@
 #include "platform/prefs/preference_store.h"
 
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -854,9 +855,18 @@ PreferenceStore* gStore = nullptr;
 void PlayerPrefs::Use(PreferenceStore* store) { gStore = store; }
 
 PreferenceStore& PlayerPrefs::store() {
+  assert(gStore && "PlayerPrefs: no store is set (PlayerPrefs::Use)");
+  if (gStore) return *gStore;
   static PreferenceStore memory;
-  return gStore ? *gStore : memory;
+  static bool said = false;
+  if (!said) {
+    said = true;
+    Debug::Log("PlayerPrefs: no store is set; this run keeps its preferences in memory");
+  }
+  return memory;
 }
+
+PreferenceStore* PlayerPrefs::Current() { return gStore; }
 
 bool PlayerPrefs::HasKey(const std::string& key) { return store().HasKey(key); }
 int PlayerPrefs::GetInt(const std::string& key) { return store().GetInt(key); }

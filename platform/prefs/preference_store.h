@@ -242,8 +242,10 @@ class PreferenceStore {
   std::thread writer_;
 };
 
-// The game's spelling of the store: the store of the run, or a memory store
-// when none was set.
+// The game's spelling of the store: the store of the run, which whoever runs
+// the game sets first (Use). Reading or writing before one is set is a fault
+// of the program: an assertion (a build without assertions says so once and
+// keeps the run's preferences in memory).
 class PlayerPrefs {
  public:
   static bool HasKey(const std::string& key);
@@ -255,6 +257,8 @@ class PlayerPrefs {
 
   static void Use(PreferenceStore* store);
   static PreferenceStore& store();
+  // The store set now, if any.
+  static PreferenceStore* Current();
 };
 
 }  // namespace gb

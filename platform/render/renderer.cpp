@@ -20,7 +20,6 @@
 namespace gb {
 namespace {
 
-Renderer* gCurrent = nullptr;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -48,7 +47,6 @@ Rect Viewport::ToPixels(Rect logical) const {
 }
 
 Renderer::Renderer(Options options) : options_(std::move(options)) {
-  gCurrent = this;
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = std::string("cannot start the video system: ") + SDL_GetError();
     return;
@@ -85,7 +83,6 @@ Renderer::Renderer(Options options) : options_(std::move(options)) {
   FitScreen();
   SpriteLibrary::Load();
   RebuildTextures();
-  if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kRenderer, this);
 }
 
 Renderer::~Renderer() {
@@ -98,14 +95,12 @@ Renderer::~Renderer() {
   if (target_) SDL_FreeSurface(target_);
   if (window_) SDL_DestroyWindow(window_);
   Fonts::CloseAll();
-  if (gCurrent == this) {
-    gCurrent = nullptr;
-    Screen::SetSize({kScreenRect.w, kScreenRect.h});
-    Screen::SetSafeInsets({});
-  }
+  // The screen it fitted goes back to the logical one.
+  Screen::SetSize({kScreenRect.w, kScreenRect.h});
+  Screen::SetSafeInsets({});
 }
 
-Renderer* Renderer::Current() { return gCurrent; }
+Renderer* Renderer::Current() { return Engine::ServiceIn<Renderer>(ServiceSlot::kRenderer); }
 
 void Renderer::CreateOffscreenTarget() {
   target_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -10,7 +10,6 @@
 namespace gb {
 namespace {
 
-UiSystem* gCurrent = nullptr;
 
 // Past this distance (logical pixels) a press on a button in a scroll list is a drag.
 constexpr float kDragThreshold = 12.0f;
@@ -37,19 +36,22 @@ void Canvas::OnDisable() {
   if (UiSystem* ui = UiSystem::Current()) ui->RemoveCanvas(this);
 }
 
-UiSystem::UiSystem() {
-  gCurrent = this;
-  if (Engine* engine = Engine::TryCurrent()) engine->SetService(ServiceSlot::kUi, this);
-  if (Renderer* renderer = Renderer::Current()) renderer->AddOverlay(this);
-}
+UiSystem::UiSystem() = default;
 
 UiSystem::~UiSystem() {
   if (Engine* engine = Engine::TryCurrent()) engine->RemoveService(ServiceSlot::kUi, this);
-  if (Renderer* renderer = Renderer::Current()) renderer->RemoveOverlay(this);
-  if (gCurrent == this) gCurrent = nullptr;
 }
 
-UiSystem* UiSystem::Current() { return gCurrent; }
+// The interface draws over the world of the renderer in its slot.
+void UiSystem::Joined() {
+  if (Renderer* renderer = Renderer::Current()) renderer->AddOverlay(this);
+}
+
+void UiSystem::Leaving() {
+  if (Renderer* renderer = Renderer::Current()) renderer->RemoveOverlay(this);
+}
+
+UiSystem* UiSystem::Current() { return Engine::ServiceIn<UiSystem>(ServiceSlot::kUi); }
 
 void UiSystem::AddCanvas(Canvas* canvas) { canvases_.emplace_back(canvas); }
 

@@ -30,6 +30,9 @@ class UiSystem : public EngineService, public Overlay {
   UiSystem& operator=(const UiSystem&) = delete;
   static UiSystem* Current();
 
+  void Joined() override;
+  void Leaving() override;
+
   // Pointer input in logical pixels.
   void PointerDown(int pointer, Vector2 position);
   void PointerMove(int pointer, Vector2 position);

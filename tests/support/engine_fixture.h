@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "tests/support/scoped_prefs.h"
 
 namespace gb::testing {
 
@@ -22,9 +23,12 @@ class EngineTest : public ::testing::Test {
   // Runs frames of dt until seconds have passed.
   void RunSeconds(double seconds, double dt = 1.0 / 60.0);
 
-  // What probes record; declared before the engine so it outlives the
-  // objects' last steps.
+  // What probes record, and the preferences the game reads and writes (a
+  // memory store); declared before the engine so they outlive the objects'
+  // last steps.
   std::vector<std::string> steps;
+  ScopedPrefs prefs;
+  PreferenceStore& store = prefs.store;
   Engine engine;
 };
 

@@ -11,7 +11,11 @@ namespace gb::testing {
 
 class HeadlessTest : public EngineTest {
  public:
-  HeadlessTest() : renderer(Renderer::Options{}), ui(), input() {}
+  HeadlessTest() : renderer(Renderer::Options{}), ui(), input() {
+    engine.SetService(ServiceSlot::kRenderer, &renderer);
+    engine.SetService(ServiceSlot::kUi, &ui);
+    engine.SetService(ServiceSlot::kInput, &input);
+  }
   // The objects go while the services they draw with are still there.
   ~HeadlessTest() override { engine.DestroyAll(); }
 

@@ -63,12 +63,12 @@ constexpr Color kDefault{0, 0, 1, 1};
 class ShopTest : public EngineTest {
  public:
   ShopTest() : renderer(Renderer::Options{}), audio(true) {
-    PlayerPrefs::Use(&store);
+    engine.SetService(ServiceSlot::kRenderer, &renderer);
+    engine.SetService(ServiceSlot::kAudio, &audio);
     Locale::SetOverride("en");
   }
   ~ShopTest() override {
     engine.DestroyAll();
-    PlayerPrefs::Use(nullptr);
     Locale::SetOverride("");
   }
 
@@ -124,7 +124,6 @@ class ShopTest : public EngineTest {
 
   Renderer renderer;
   AudioSystem audio;
-  PreferenceStore store;
 };
 
 // Five characters, each its own sprite.

@@ -10,8 +10,7 @@ namespace {
 
 class SoundPlayersTest : public HeadlessTest {
  public:
-  SoundPlayersTest() : audio(true) { PlayerPrefs::Use(&store); }
-  ~SoundPlayersTest() override { PlayerPrefs::Use(nullptr); }
+  SoundPlayersTest() : audio(true) { engine.SetService(ServiceSlot::kAudio, &audio); }
 
   template <class Player>
   Player* Add(const char* clip) {
@@ -32,7 +31,6 @@ class SoundPlayersTest : public HeadlessTest {
   static float Volume(Component* player) { return player->GetComponent<AudioSource>()->volume(); }
 
   AudioSystem audio;
-  PreferenceStore store;
   int loads = 0;
   SoundBylk* bylk = nullptr;
   SoundLose* lose = nullptr;

@@ -14,11 +14,7 @@ namespace {
 // A level manager with hand-made players, ghosts and panels, and a wallet.
 class ManagerTest : public EngineTest {
  public:
-  ManagerTest() { PlayerPrefs::Use(&store); }
-  ~ManagerTest() override {
-    engine.DestroyAll();
-    PlayerPrefs::Use(nullptr);
-  }
+  ~ManagerTest() override { engine.DestroyAll(); }
 
   void Build(int players, int ghosts, int coins, bool ghostsInactive = false) {
     LoadScene("Level" + std::to_string(loads++), [=, this] {
@@ -45,7 +41,6 @@ class ManagerTest : public EngineTest {
   bool Shown(const char* name) { return engine.FindByPath(name)->activeSelf(); }
   void Kill(int player) { manager->player[static_cast<size_t>(player)]->SetActive(false); }
 
-  PreferenceStore store;
   int loads = 0;
   GameManager* manager = nullptr;
   Game* wallet = nullptr;

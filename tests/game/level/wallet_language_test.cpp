@@ -15,8 +15,6 @@ namespace {
 
 class WalletTest : public HeadlessTest {
  public:
-  WalletTest() { PlayerPrefs::Use(&store); }
-  ~WalletTest() override { PlayerPrefs::Use(nullptr); }
 
   // A scene with a wallet, its starting value and two coin labels.
   void Build(int startingCoins = 0, bool second = false) {
@@ -32,7 +30,6 @@ class WalletTest : public HeadlessTest {
     Frames(1);
   }
 
-  PreferenceStore store;
   int loads = 0;
   Game* wallet = nullptr;
   Text* labelA = nullptr;

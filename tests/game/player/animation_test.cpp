@@ -37,11 +37,7 @@ TEST(CharacterSkins, ThePlayersSavedChoicePicksItsSet) {
 // A renderer on its own object with every set named as the art names them.
 class AnimationTest : public EngineTest {
  public:
-  AnimationTest() { PlayerPrefs::Use(&store); }
-  ~AnimationTest() override {
-    engine.DestroyAll();
-    PlayerPrefs::Use(nullptr);
-  }
+  ~AnimationTest() override { engine.DestroyAll(); }
 
   AnimatedSpriteRenderer* Renderer(int player1, int keyPers, const std::string& facing, int frames) {
     AnimatedSpriteRenderer* made = nullptr;
@@ -61,7 +57,6 @@ class AnimationTest : public EngineTest {
     return made;
   }
 
-  PreferenceStore store;
   int scenes_ = 0;
 };
 

@@ -14,7 +14,7 @@ namespace {
 
 class AudioTest : public EngineTest {
  public:
-  AudioTest() : audio(true) {}
+  AudioTest() : audio(true) { engine.SetService(ServiceSlot::kAudio, &audio); }
   ~AudioTest() override { engine.DestroyAll(); }
   AudioSource* Source(const char* clip) {
     AudioSource* source = engine.CreateObject(clip)->AddComponent<AudioSource>();

@@ -47,6 +47,7 @@ class Eater : public Component {
 class PhysicsTest : public EngineTest {
  public:
   PhysicsTest() {
+    engine.SetService(ServiceSlot::kPhysics, &physics);
     engine.layers().SetName(1, "Wall");
     engine.layers().SetName(2, "Block");
     engine.layers().SetName(3, "Player");
