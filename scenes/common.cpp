@@ -1,9 +1,9 @@
 #include "scenes/common.h"
 
+#include "game/foundation/back_key.h"
 #include "game/foundation/language.h"
 #include "game/foundation/sound_players.h"
 #include "game/level/game.h"
-#include "scenes/back_key.h"
 
 namespace gb::screens {
 

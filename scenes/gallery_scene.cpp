@@ -4,11 +4,11 @@
 #include <cctype>
 #include <map>
 
+#include "game/foundation/back_key.h"
 #include "game/foundation/sprite_names.h"
 #include "platform/audio/audio.h"
 #include "platform/ui/image_frames.h"
 #include "game/level/scene_names.h"
-#include "scenes/back_key.h"
 #include "scenes/ui_kit.h"
 
 namespace gb {

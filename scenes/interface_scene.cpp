@@ -1,12 +1,12 @@
 #include "scenes/interface_scene.h"
 
+#include "game/foundation/back_key.h"
 #include "game/foundation/sprite_names.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/tiles/tilemap.h"
 #include "game/level/scene_names.h"
-#include "scenes/back_key.h"
 #include "scenes/ui_kit.h"
 
 namespace gb {

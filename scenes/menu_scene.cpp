@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "game/foundation/back_key.h"
 #include "game/foundation/pref_keys.h"
 #include "game/foundation/sound_players.h"
 #include "game/foundation/sprite_names.h"
@@ -14,7 +15,6 @@
 #include "platform/core/screen.h"
 #include "platform/device/device.h"
 #include "platform/ui/focus.h"
-#include "scenes/back_key.h"
 #include "scenes/common.h"
 
 namespace gb {

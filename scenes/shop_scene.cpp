@@ -10,6 +10,7 @@
 #include "game/foundation/sprite_names.h"
 #include "game/level/game.h"
 #include "game/level/scene_names.h"
+#include "game/multiplayer/played_by.h"
 #include "game/player/animated_sprites.h"
 #include "platform/core/screen.h"
 #include "platform/prefs/preference_store.h"
@@ -31,39 +32,8 @@ constexpr Captions kArena1{"ARENA 1", "АРЕНА 1", "ARENA 1"};
 constexpr Captions kArena2{"ARENA 2", "АРЕНА 2", "ARENA 2"};
 constexpr Captions kClose{"CLOSE", "ЗАКРЫТЬ", "KAPAT"};
 
-constexpr Captions kPerson{"PERSON", "ИГРОК", "İNSAN"};
-constexpr Captions kComputer{"BOT", "БОТ", "BOT"};
 constexpr int kCharacters = 53;
 
-// Whether a person or the computer plays this player in the match; saved.
-class PlayedBy : public Component {
-  GB_COMPONENT(PlayedBy)
-
-  int player = 2;
-  Ref<Button> button;
-  Ref<Text> caption;
-
-  bool computer() const { return PlayerPrefs::GetInt(prefs::BotPlayer(player)) == 1; }
-  void Toggle() {
-    PlayerPrefs::SetInt(prefs::BotPlayer(player), computer() ? 0 : 1);
-    Show();
-  }
-  void Describe(FieldVisitor& v) override {
-    v.Field("player", player);
-    v.Computed("computer", [this] { return computer(); });
-  }
-
- protected:
-  void Start() override { Show(); }
-
- private:
-  void Show() {
-    if (Text* t = caption.get()) t->SetText(Pick(computer() ? kComputer : kPerson));
-    if (Button* b = button.get()) {
-      if (auto* image = b->GetComponent<Image>()) image->sprite = Sprite::Named(computer() ? "ui/button_gray" : "ui/button_blue");
-    }
-  }
-};
 constexpr Vector2 kCardSize{176, 240};
 constexpr float kTile = 72.0f;
 

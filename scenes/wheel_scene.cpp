@@ -24,28 +24,6 @@ struct PieceSpec {
 };
 constexpr PieceSpec kPieces[] = {{10, 24}, {50, 12}, {25, 18}, {100, 6}, {15, 20}, {0, 8}, {30, 10}, {250, 2}};
 
-// Brings the wheel's music back when the ad that silenced it has closed.
-class MusicAfterAd : public Component {
-  GB_COMPONENT(MusicAfterAd)
-
-  Ref<RewardButton> buttons;
-
-  void Describe(FieldVisitor& v) override { v.Field("buttons", buttons); }
-
- protected:
-  void Update() override {
-    const ads::AdService* service = ads::AdService::Current();
-    const bool showing = service && service->showing();
-    if (wasShowing_ && !showing) {
-      if (RewardButton* b = buttons.get()) b->AudioStart();
-    }
-    wasShowing_ = showing;
-  }
-
- private:
-  bool wasShowing_ = false;
-};
-
 }  // namespace
 
 std::optional<SceneBuild> PrepareWheelScene(std::string&) {

@@ -228,4 +228,13 @@ void RewardButton::Describe(FieldVisitor& v) {
   v.Field("adv1", adv1);
 }
 
+void MusicAfterAd::Update() {
+  const ads::AdService* service = ads::AdService::Current();
+  const bool showing = service && service->showing();
+  if (wasShowing_ && !showing) {
+    if (RewardButton* b = buttons.get()) b->AudioStart();
+  }
+  wasShowing_ = showing;
+}
+
 }  // namespace gb

@@ -125,4 +125,20 @@ class RewardButton : public Component {
   void Start() override;
 };
 
+// Brings the wheel's music back when the ad that silenced it has closed.
+class MusicAfterAd : public Component {
+  GB_COMPONENT(MusicAfterAd)
+
+  Ref<RewardButton> buttons;
+
+  void Describe(FieldVisitor& v) override { v.Field("buttons", buttons); }
+
+ protected:
+  void Update() override;
+
+ private:
+  bool wasShowing_ = false;
+};
+
+
 }  // namespace gb

@@ -3,6 +3,7 @@
 // player's badge and each player's heads-up display.
 
 #include "game/economy/ad_scripts.h"
+#include "game/foundation/back_key.h"
 #include "game/foundation/language.h"
 #include "game/foundation/pref_keys.h"
 #include "game/foundation/sound_players.h"
@@ -19,7 +20,6 @@
 #include "game/multiplayer/player_badges.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/ui/focus.h"
-#include "scenes/back_key.h"
 #include "scenes/level/build_context.h"
 #include "scenes/common.h"
 #include "scenes/ui_kit.h"
