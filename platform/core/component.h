@@ -51,8 +51,10 @@ class Component {
   virtual const char* TypeName() const = 0;
   // See GB_EXECUTION_ORDER.
   virtual int ExecutionOrder() const { return 0; }
-  // Lists every field by name, for the dump and for level maps.
+  // Lists every field by name, for the dump, level maps and screen files.
   virtual void Describe(FieldVisitor&) {}
+  // Lists what a screen's widgets may call (see OperationVisitor).
+  virtual void Operations(OperationVisitor&) {}
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/core/component.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 
 namespace gb {
@@ -293,6 +294,35 @@ void ComponentRefJson(const Component* component, Json& out) {
   } else {
     out = nullptr;
   }
+}
+
+std::string ObjectRefFromJson(const Json& j, GameObject*& out) {
+  out = nullptr;
+  if (j.is_null()) return {};
+  if (!j.is_string()) return "expected the path of an object, got " + JsonKind(j);
+  const std::string path = j.get<std::string>();
+  Engine* engine = Engine::TryCurrent();
+  out = engine ? engine->FindByPath(path) : nullptr;
+  return out ? std::string() : "no object is at " + QuotedText(path, 80);
+}
+
+std::string ComponentRefFromJson(const Json& j, Component*& out) {
+  out = nullptr;
+  if (j.is_null()) return {};
+  if (!j.is_string()) return "expected the path of a component (\"Canvas/Play#Button\"), got " + JsonKind(j);
+  const std::string text = j.get<std::string>();
+  const size_t hash = text.rfind('#');
+  if (hash == std::string::npos) return "expected the path of a component (\"Canvas/Play#Button\"), got " + QuotedText(text, 80);
+  GameObject* object = nullptr;
+  if (std::string error = ObjectRefFromJson(Json(text.substr(0, hash)), object); !error.empty()) return error;
+  const std::string type = text.substr(hash + 1);
+  for (const auto& c : object->components()) {
+    if (type == c->TypeName()) {
+      out = c.get();
+      return {};
+    }
+  }
+  return QuotedText(text.substr(0, hash), 80) + " has no " + type;
 }
 
 void JsonFieldWriter::Visit(const char* name, FieldFlags, const FieldAccess& access) { access.get(result[name]); }

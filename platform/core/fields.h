@@ -82,6 +82,16 @@ std::string JsonKind(const Json& j);
 // stray bytes escaped, at most `most` characters.
 std::string QuotedText(std::string_view text, size_t most = 40);
 
+// The operations a component offers to a screen's widgets ("a click calls
+// Delete.DeleteAll"), listed once beside Describe:
+//
+//   void Operations(OperationVisitor& v) override { v.Operation("DeleteAll", [this] { DeleteAll(); }); }
+class OperationVisitor {
+ public:
+  virtual ~OperationVisitor() = default;
+  virtual void Operation(const char* name, const std::function<void()>& call) = 0;
+};
+
 class FieldVisitor {
  public:
   virtual ~FieldVisitor() = default;
@@ -164,10 +174,13 @@ struct FieldCodec<Color> {
   static std::string FromJson(const Json& j, Color& v);
 };
 
-// References show as the path of their target in the dump; maps set them by
-// other means (object references), never by value.
+// References show as the path of their target in the dump ("Canvas/Play"
+// for an object, "Canvas/Play#Button" for a component), and are set from the
+// same text (a screen file names its references so); null is none.
 void ObjectRefJson(const GameObject* object, Json& out);
 void ComponentRefJson(const Component* component, Json& out);
+std::string ObjectRefFromJson(const Json& j, GameObject*& out);
+std::string ComponentRefFromJson(const Json& j, Component*& out);
 
 template <class T>
 struct FieldCodec<Ref<T>> {
@@ -178,7 +191,22 @@ struct FieldCodec<Ref<T>> {
       ComponentRefJson(v.get(), out);
     }
   }
-  static std::string FromJson(const Json&, Ref<T>&) { return "a reference cannot be set from a value"; }
+  static std::string FromJson(const Json& j, Ref<T>& v) {
+    if constexpr (std::is_same_v<T, GameObject>) {
+      GameObject* object = nullptr;
+      std::string error = ObjectRefFromJson(j, object);
+      if (error.empty()) v = Ref<T>(object);
+      return error;
+    } else {
+      Component* component = nullptr;
+      std::string error = ComponentRefFromJson(j, component);
+      if (!error.empty()) return error;
+      T* typed = dynamic_cast<T*>(component);
+      if (component && !typed) return std::string("a ") + component->TypeName() + " is not what the field holds";
+      v = Ref<T>(typed);
+      return {};
+    }
+  }
 };
 
 template <class T>

@@ -147,6 +147,8 @@ void Text::Describe(FieldVisitor& v) {
   v.Field("horizontal", horizontal);
   v.Field("vertical", vertical);
   v.Field("wrap", wrap);
+  v.Field("shrinkToFit", shrinkToFit);
+  v.Field("outline", outline);
 }
 
 }  // namespace gb

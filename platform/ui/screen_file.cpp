@@ -1,0 +1,297 @@
+#include "platform/ui/screen_file.h"
+
+#include <vector>
+
+#include "platform/core/component_types.h"
+#include "platform/core/files.h"
+#include "platform/input/joystick.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/focus.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/image_frames.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/widgets.h"
+
+namespace gb {
+namespace {
+
+// Whether a field's value is texts by language rather than a value.
+bool IsTexts(const Json& value) { return value.is_object() && value.contains("en") && value.contains("ru") && value.contains("tr"); }
+
+// The names a component's fields go by, and whether each may be set.
+class FieldNames : public FieldVisitor {
+ public:
+  void Visit(const char* name, FieldFlags, const FieldAccess& access) override {
+    (access.set ? settable : shown).push_back(name);
+  }
+  bool Settable(const std::string& name) const { return std::find(settable.begin(), settable.end(), name) != settable.end(); }
+  bool Shown(const std::string& name) const { return std::find(shown.begin(), shown.end(), name) != shown.end(); }
+  std::vector<std::string> settable, shown;
+};
+
+class OperationFinder : public OperationVisitor {
+ public:
+  explicit OperationFinder(std::string name) : name_(std::move(name)) {}
+  void Operation(const char* name, const std::function<void()>& call) override {
+    if (!found && name_ == name) found = call;
+  }
+  std::function<void()> found;
+
+ private:
+  std::string name_;
+};
+
+bool IsVector2(const Json& j) { return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number(); }
+Vector2 Vector2Of(const Json& j) { return {j[0].get<float>(), j[1].get<float>()}; }
+
+// The checks of Read: the form of every node, its types and its fields' names.
+class Checker {
+ public:
+  explicit Checker(std::string file) : file_(std::move(file)) {}
+
+  bool Nodes(const Json& nodes, const std::string& parent) {
+    if (!nodes.is_array()) return Fault(parent.empty() ? "the file" : parent, "\"children\" must be a list of nodes");
+    std::vector<std::string> names;
+    for (const Json& node : nodes) {
+      if (!node.is_object()) return Fault(parent.empty() ? "the file" : parent, "a node must be an object");
+      if (!node.contains("name") || !node["name"].is_string() || node["name"].get<std::string>().empty()) {
+        return Fault(parent.empty() ? "the file" : parent, "a node without a name");
+      }
+      const std::string name = node["name"].get<std::string>();
+      const int same = static_cast<int>(std::count(names.begin(), names.end(), name));
+      names.push_back(name);
+      const std::string path = (parent.empty() ? "" : parent + "/") + name + (same ? "[" + std::to_string(same) + "]" : "");
+      if (!Node(node, path)) return false;
+    }
+    return true;
+  }
+
+  std::string error;
+
+ private:
+  bool Fault(const std::string& where, const std::string& what) {
+    error = file_ + ": " + where + ": " + what;
+    return false;
+  }
+
+  bool Node(const Json& node, const std::string& path) {
+    for (const auto& [key, value] : node.items()) {
+      if (key != "name" && key != "rect" && key != "active" && key != "components" && key != "children" && key != "on") {
+        return Fault(path, "no node key is named " + QuotedText(key) + " (keys: name, rect, active, components, children, on)");
+      }
+    }
+    if (node.contains("active") && !node["active"].is_boolean()) return Fault(path, "\"active\": expected true or false");
+    if (node.contains("rect") && !Rect(node["rect"], path)) return false;
+    if (node.contains("components")) {
+      const Json& components = node["components"];
+      if (!components.is_array()) return Fault(path, "\"components\" must be a list");
+      for (size_t i = 0; i < components.size(); ++i) {
+        if (!Component(components[i], path + ": components[" + std::to_string(i) + "]")) return false;
+      }
+    }
+    if (node.contains("on")) {
+      const Json& on = node["on"];
+      if (!on.is_array()) return Fault(path, "\"on\" must be a list");
+      for (const Json& c : on) {
+        if (!c.is_object() || !c.contains("event") || !c.contains("target") || !c.contains("operation") ||
+            !c["event"].is_string() || !c["target"].is_string() || !c["operation"].is_string()) {
+          return Fault(path, "a connection is {\"event\": \"click\", \"target\": \"PATH#Type\", \"operation\": \"Name\"}");
+        }
+        if (c["event"] != "click") return Fault(path, "no event is named " + QuotedText(c["event"].get<std::string>()) + " (events: click)");
+      }
+    }
+    return !node.contains("children") || Nodes(node["children"], path);
+  }
+
+  bool Rect(const Json& rect, const std::string& path) {
+    if (!rect.is_object()) return Fault(path, "\"rect\" must be an object");
+    for (const auto& [key, value] : rect.items()) {
+      if (key == "safeArea") {
+        if (!value.is_boolean()) return Fault(path, "rect: \"safeArea\": expected true or false");
+      } else if (key == "stretch") {
+        const bool margins = value.is_array() && value.size() == 4 &&
+                             std::all_of(value.begin(), value.end(), [](const Json& m) { return m.is_number(); });
+        if (value != true && !margins) return Fault(path, "rect: \"stretch\": expected true or [left, top, right, bottom]");
+      } else if (key == "anchor" || key == "position" || key == "size" || key == "pivot") {
+        if (!IsVector2(value)) return Fault(path, "rect: " + QuotedText(key) + ": expected [x, y]");
+      } else {
+        return Fault(path, "rect: no key is named " + QuotedText(key) + " (keys: anchor, position, size, pivot, stretch, safeArea)");
+      }
+    }
+    const bool pinned = rect.contains("anchor") || rect.contains("position") || rect.contains("size") || rect.contains("pivot");
+    if (pinned && rect.contains("stretch")) return Fault(path, "rect: either pinned (anchor, position, size) or stretched, not both");
+    if (pinned && !(rect.contains("anchor") && rect.contains("position") && rect.contains("size"))) {
+      return Fault(path, "rect: a pinned rect needs anchor, position and size");
+    }
+    return true;
+  }
+
+  bool Component(const Json& c, const std::string& where) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) return Fault(where, "a component is {\"type\": NAME, \"fields\": {...}}");
+    const std::string type = c["type"].get<std::string>();
+    if (!ComponentTypes::Has(type)) return Fault(where, "no component type is named " + QuotedText(type) + " (types: " + ComponentTypes::Names() + ")");
+    if (!c.contains("fields")) return true;
+    if (!c["fields"].is_object()) return Fault(where + " (" + type + ")", "\"fields\" must be an object");
+    FieldNames names;
+    ComponentTypes::DescribeType(type, names);
+    for (const auto& [field, value] : c["fields"].items()) {
+      if (names.Settable(field)) continue;
+      if (names.Shown(field)) return Fault(where + " (" + type + ")", QuotedText(field) + " is shown, not set");
+      return Fault(where + " (" + type + ")", "no field is named " + QuotedText(field));
+    }
+    return true;
+  }
+
+  std::string file_;
+};
+
+}  // namespace
+
+std::optional<ScreenFile> ScreenFile::Read(const std::string& path, std::string& error) {
+  std::string text, problem;
+  if (!ReadFile(path, text, problem, 1u << 20)) {
+    error = problem;
+    return std::nullopt;
+  }
+  return Parse(text, path, error);
+}
+
+std::optional<ScreenFile> ScreenFile::Parse(const std::string& text, const std::string& file, std::string& error) {
+  Json document;
+  try {
+    document = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    error = file + ": not valid JSON, at " + PlaceInText(text, e.byte > 0 ? e.byte - 1 : 0);
+    return std::nullopt;
+  }
+  if (!document.is_object() || !document.contains("nodes") || document.size() != 1) {
+    error = file + ": a screen file is {\"nodes\": [...]}";
+    return std::nullopt;
+  }
+  Checker check(file);
+  if (!check.Nodes(document["nodes"], "")) {
+    error = check.error;
+    return std::nullopt;
+  }
+  ScreenFile screen;
+  screen.file_ = file;
+  screen.nodes_ = std::move(document["nodes"]);
+  return screen;
+}
+
+bool ScreenFile::Build(GameObject* parent, const ScreenHooks& hooks, std::string& error) const {
+  Engine& engine = Engine::Current();
+  struct Made {
+    const Json* node;
+    GameObject* object;
+    std::string path;                    // in the file, for messages
+    std::vector<Component*> components;  // as the file lists them
+  };
+  std::vector<Made> made;
+  // First every object and component, so that references find their targets.
+  std::function<void(const Json&, GameObject*, const std::string&)> make = [&](const Json& nodes, GameObject* under,
+                                                                              const std::string& at) {
+    for (const Json& node : nodes) {
+      const std::string name = node["name"].get<std::string>();
+      GameObject* object = engine.CreateObject(name, under);
+      Made m{&node, object, (at.empty() ? "" : at + "/") + name, {}};
+      if (node.contains("rect")) {
+        const Json& r = node["rect"];
+        auto* rect = object->AddComponent<RectTransform>();
+        if (r.contains("stretch")) {
+          const Json& s = r["stretch"];
+          if (s.is_array()) rect->Stretch(s[0].get<float>(), s[1].get<float>(), s[2].get<float>(), s[3].get<float>());
+          else rect->Stretch();
+        } else if (r.contains("anchor")) {
+          rect->Pin(Vector2Of(r["anchor"]), Vector2Of(r["position"]), Vector2Of(r["size"]),
+                    r.contains("pivot") ? Vector2Of(r["pivot"]) : Vector2{0.5f, 0.5f});
+        }
+        if (r.value("safeArea", false)) rect->safeArea = true;
+      }
+      if (node.contains("components")) {
+        for (const Json& c : node["components"]) m.components.push_back(ComponentTypes::Make(*object, c["type"].get<std::string>()));
+      }
+      made.push_back(m);
+      if (node.contains("children")) make(node["children"], object, made.back().path);
+      if (node.contains("active") && !node["active"].get<bool>()) object->SetActive(false);
+    }
+  };
+  make(nodes_, parent, "");
+
+  for (const Made& m : made) {
+    if (!m.node->contains("components")) continue;
+    const Json& components = (*m.node)["components"];
+    for (size_t i = 0; i < components.size(); ++i) {
+      if (!components[i].contains("fields")) continue;
+      Component& component = *m.components[i];
+      const std::string where = file_ + ": " + m.path + ": " + component.TypeName() + ": ";
+      for (const auto& [field, value] : components[i]["fields"].items()) {
+        std::string fault;
+        if (IsTexts(value)) {
+          fault = hooks.texts ? hooks.texts(component, field, value) : "texts by language are not taken here";
+        } else {
+          JsonFieldSetter setter(field, value);
+          component.Describe(setter);
+          fault = setter.error;
+        }
+        if (!fault.empty()) {
+          error = where + field + ": " + fault;
+          return false;
+        }
+      }
+    }
+  }
+
+  for (const Made& m : made) {
+    if (!m.node->contains("on")) continue;
+    for (const Json& c : (*m.node)["on"]) {
+      const std::string where = file_ + ": " + m.path + ": on click: ";
+      Button* button = m.object->GetComponent<Button>();
+      if (!button) {
+        error = where + "the node has no Button";
+        return false;
+      }
+      Component* target = nullptr;
+      if (std::string fault = ComponentRefFromJson(c["target"], target); !fault.empty()) {
+        error = where + fault;
+        return false;
+      }
+      const std::string operation = c["operation"].get<std::string>();
+      OperationFinder finder(operation);
+      target->Operations(finder);
+      if (!finder.found) {
+        error = where + "a " + target->TypeName() + " has no operation " + QuotedText(operation);
+        return false;
+      }
+      const Ref<Component> to(target);
+      button->AddListener([to, operation] {
+        if (Component* t = to.get()) {
+          OperationFinder call(operation);
+          t->Operations(call);
+          if (call.found) call.found();
+        }
+      });
+    }
+  }
+  return true;
+}
+
+void AddPlatformComponentTypes() {
+  ComponentTypes::Add<Canvas>();
+  ComponentTypes::Add<Image>();
+  ComponentTypes::Add<Text>();
+  ComponentTypes::Add<Button>();
+  ComponentTypes::Add<LongPress>();
+  ComponentTypes::Add<Slider>();
+  ComponentTypes::Add<ScrollRect>();
+  ComponentTypes::Add<LayoutGroup>();
+  ComponentTypes::Add<FocusFirst>();
+  ComponentTypes::Add<FocusSkip>();
+  ComponentTypes::Add<Joystick>();
+  ComponentTypes::Add<ButtonShortcut>();
+  ComponentTypes::Add<Animator>();
+  ComponentTypes::Add<ImageFrames>();
+}
+
+}  // namespace gb

@@ -1,0 +1,66 @@
+#pragma once
+// Screens as data. A screen file (assets/screens/NAME.json) holds a list of
+// nodes, each an object of the screen:
+//
+//   {"name": "Note",
+//    "rect": {"anchor": [0.5, 0], "position": [0, 110], "size": [900, 32], "pivot": [0.5, 0.5]},
+//    "active": false,
+//    "components": [{"type": "Text", "fields": {"text": {"en": "...", "ru": "...", "tr": "..."}, "fontSize": 22}}],
+//    "on": [{"event": "click", "target": "Delete#Delete", "operation": "DeleteAll"}],
+//    "children": [...]}
+//
+// - "rect" pins the node to an anchor of its parent (pivot: its middle unless
+//   given), or {"stretch": true} / {"stretch": [left, top, right, bottom]}
+//   fills the parent less those margins; "safeArea": true keeps it to the
+//   screen's safe rect. A node without "rect" is a plain object.
+// - "components" are made by their type names (ComponentTypes) in the order
+//   given, and their fields set through Describe, as a map's properties are;
+//   a reference field takes the path of its target ("Canvas/Play#Button",
+//   "Canvas/Panel"), found once every node of the file is made.
+// - A field given as {"en", "ru", "tr"} is a text in three languages, set by
+//   the game's hook (it picks the run's language and keeps the others).
+// - "on" connects a widget's event (a Button's "click") to an operation of a
+//   component (see OperationVisitor), by the component's path and type.
+//
+// A file is read and checked whole (its form, the types, the fields' names)
+// before anything is made; a fault reads "FILE: NODE: what", NODE the path
+// of the node in the file.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/field_json.h"
+
+namespace gb {
+
+struct ScreenHooks {
+  // Sets a field given as texts by language; returns what is wrong, or "".
+  std::function<std::string(Component& component, const std::string& field, const Json& texts)> texts;
+};
+
+class ScreenFile {
+ public:
+  // Reads and checks a file; on a fault nothing, and error says what.
+  static std::optional<ScreenFile> Read(const std::string& path, std::string& error);
+  // The same from a text (file names it in messages).
+  static std::optional<ScreenFile> Parse(const std::string& text, const std::string& file, std::string& error);
+
+  // Makes the screen's nodes under parent (at the scene's root when none);
+  // false when a field or a connection cannot be set, and error says which.
+  bool Build(GameObject* parent, const ScreenHooks& hooks, std::string& error) const;
+
+  const std::string& file() const { return file_; }
+
+ private:
+  std::string file_;
+  Json nodes_;
+};
+
+// The platform's own component types, for screen files: canvases, images,
+// texts, buttons, long presses, sliders, scroll lists and their layout,
+// focus marks, joysticks and their pad shortcuts, animators, frame cycles.
+void AddPlatformComponentTypes();
+
+}  // namespace gb

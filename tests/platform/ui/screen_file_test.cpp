@@ -1,0 +1,156 @@
+// Screen files: a small screen made from its file (rects, components and
+// their fields, references, texts in three languages, a click calling an
+// operation), and broken files, each refused with the place of its fault.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/component_types.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/screen_file.h"
+#include "platform/ui/widgets.h"
+#include "tests/support/headless.h"
+
+namespace gb::testing {
+namespace {
+
+// Counts the clicks a screen connects to it.
+class Counter : public Component {
+  GB_COMPONENT(Counter)
+
+  int clicks = 0;
+  Ref<Button> button;
+  Ref<GameObject> panel;
+
+  void Describe(FieldVisitor& v) override {
+    v.Field("clicks", clicks, FieldFlags::kPrivate);
+    v.Field("button", button);
+    v.Field("panel", panel);
+  }
+  void Operations(OperationVisitor& v) override { v.Operation("Count", [this] { ++clicks; }); }
+};
+
+class ScreenFileTest : public HeadlessTest {
+ public:
+  ScreenFileTest() {
+    AddPlatformComponentTypes();
+    ComponentTypes::Add<Counter>();
+  }
+  // The texts hook of a game: English, and the three kept as "en|ru|tr".
+  ScreenHooks hooks{[](Component& c, const std::string& field, const Json& texts) -> std::string {
+    auto* text = dynamic_cast<Text*>(&c);
+    if (!text || field != "text") return "only a Text's text comes in three languages";
+    text->SetText(texts["en"].get<std::string>() + "|" + texts["ru"].get<std::string>() + "|" + texts["tr"].get<std::string>());
+    return {};
+  }};
+};
+
+constexpr const char* kScreen = R"({"nodes": [
+  {"name": "Canvas", "rect": {"stretch": true}, "components": [{"type": "Canvas", "fields": {"sortingOrder": 3}}],
+   "children": [
+    {"name": "Panel", "rect": {"anchor": [0.5, 0], "position": [0, 110], "size": [400, 200], "pivot": [0.5, 0]},
+     "components": [{"type": "Image", "fields": {"sprite": "ui/panel", "type": "sliced", "color": [1, 0.5, 0.5, 1]}}],
+     "children": [
+      {"name": "Title", "rect": {"stretch": [8, 4, 8, 8]},
+       "components": [{"type": "Text", "fields": {"text": {"en": "HELLO", "ru": "ПРИВЕТ", "tr": "MERHABA"}, "fontSize": 30, "outline": 2}}]}]},
+    {"name": "Press", "rect": {"anchor": [0, 0], "position": [100, 100], "size": [200, 80], "pivot": [0, 0]},
+     "components": [{"type": "Image", "fields": {"sprite": "ui/button"}}, {"type": "Button"}],
+     "on": [{"event": "click", "target": "Counter#Counter", "operation": "Count"}]},
+    {"name": "Hidden", "rect": {"anchor": [0, 0], "position": [0, 0], "size": [10, 10]}, "active": false}]},
+  {"name": "Counter", "components": [{"type": "Counter", "fields": {"button": "Canvas/Press#Button", "panel": "Canvas/Panel"}}]}
+]})";
+
+TEST_F(ScreenFileTest, AScreenIsMadeAsItsFileSays) {
+  std::string error;
+  const auto screen = ScreenFile::Parse(kScreen, "menu.json", error);
+  ASSERT_TRUE(screen) << error;
+  ASSERT_TRUE(screen->Build(nullptr, hooks, error)) << error;
+  GameObject* panel = engine.FindByPath("Canvas/Panel");
+  ASSERT_NE(panel, nullptr);
+  const auto* rect = panel->GetComponent<RectTransform>();
+  EXPECT_EQ(rect->anchoredPosition, (Vector2{0, 110}));
+  EXPECT_EQ(rect->sizeDelta, (Vector2{400, 200}));
+  EXPECT_EQ(rect->pivot, (Vector2{0.5f, 0}));
+  const auto* image = panel->GetComponent<Image>();
+  EXPECT_EQ(image->type, Image::Type::kSliced);
+  EXPECT_EQ(image->sprite.name(), "ui/panel");
+  EXPECT_EQ(image->color.g, 0.5f);
+  EXPECT_EQ(engine.FindByPath("Canvas")->GetComponent<Canvas>()->sortingOrder, 3);
+  const auto* title = engine.FindByPath("Canvas/Panel/Title")->GetComponent<Text>();
+  EXPECT_EQ(title->text(), "HELLO|ПРИВЕТ|MERHABA");
+  EXPECT_EQ(title->fontSize, 30);
+  EXPECT_EQ(title->outline, 2);
+  EXPECT_FALSE(engine.FindByPath("Canvas/Hidden")->activeSelf());
+
+  auto* counter = engine.FindByPath("Counter")->GetComponent<Counter>();
+  Button* press = engine.FindByPath("Canvas/Press")->GetComponent<Button>();
+  EXPECT_EQ(counter->button.get(), press) << "a reference set by the path of its target";
+  EXPECT_EQ(counter->panel.get(), panel);
+  press->Tap();
+  press->Tap();
+  EXPECT_EQ(counter->clicks, 2) << "each click calls the operation it is connected to";
+}
+
+TEST_F(ScreenFileTest, ABrokenFileIsRefusedWithThePlaceOfItsFault) {
+  struct Case {
+    const char* text;
+    const char* problem;  // what the message says after "s.json: "
+  };
+  const Case cases[] = {
+      {R"({"nodes": [)", "not valid JSON, at line 1, column 12"},
+      {R"({"screens": []})", R"(a screen file is {"nodes": [...]})"},
+      {R"({"nodes": [{"rect": {}}]})", "the file: a node without a name"},
+      {R"({"nodes": [{"name": "A", "colour": 1}]})", R"(A: no node key is named "colour" (keys: name, rect, active, components, children, on))"},
+      {R"({"nodes": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Imag"}]}]}]})",
+       R"(A/B: components[0]: no component type is named "Imag")"},
+      {R"({"nodes": [{"name": "A", "components": [{"type": "Text", "fields": {"fontsize": 3}}]}]})",
+       R"(A: components[0] (Text): no field is named "fontsize")"},
+      {R"({"nodes": [{"name": "A", "components": [{"type": "Button", "fields": {"pressed": true}}]}]})",
+       R"(A: components[0] (Button): "pressed" is shown, not set)"},
+      {R"({"nodes": [{"name": "A", "rect": {"anchor": [0, 0], "size": [1, 1]}}]})",
+       "A: rect: a pinned rect needs anchor, position and size"},
+      {R"({"nodes": [{"name": "A", "rect": {"stretch": true, "size": [1, 1]}}]})",
+       "A: rect: either pinned (anchor, position, size) or stretched, not both"},
+      {R"({"nodes": [{"name": "A"}, {"name": "A", "active": 1}]})", R"(A[1]: "active": expected true or false)"},
+      {R"({"nodes": [{"name": "A", "on": [{"event": "hover", "target": "B#C", "operation": "D"}]}]})",
+       R"(A: no event is named "hover" (events: click))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    EXPECT_FALSE(ScreenFile::Parse(c.text, "s.json", error));
+    EXPECT_EQ(error.rfind(std::string("s.json: ") + c.problem, 0), 0u) << error;
+  }
+}
+
+TEST_F(ScreenFileTest, AFieldOrAConnectionThatCannotBeMadeNamesItsNode) {
+  struct Case {
+    const char* text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {R"({"nodes": [{"name": "A", "components": [{"type": "Counter", "fields": {"button": "Nowhere#Button"}}]}]})",
+       R"(A: Counter: button: no object is at "Nowhere")"},
+      {R"({"nodes": [{"name": "A", "components": [{"type": "Counter", "fields": {"button": "A#Image"}}]}]})",
+       R"(A: Counter: button: "A" has no Image)"},
+      {R"({"nodes": [{"name": "A", "components": [{"type": "Text", "fields": {"fontSize": "big"}}]}]})",
+       "A: Text: fontSize: expected"},
+      {R"({"nodes": [{"name": "A", "on": [{"event": "click", "target": "A#Counter", "operation": "Count"}]}]})",
+       "A: on click: the node has no Button"},
+      {R"({"nodes": [{"name": "A", "components": [{"type": "Button"}, {"type": "Counter"}],
+                     "on": [{"event": "click", "target": "A#Counter", "operation": "Reset"}]}]})",
+       R"(A: on click: a Counter has no operation "Reset")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    const auto screen = ScreenFile::Parse(c.text, "s.json", error);
+    ASSERT_TRUE(screen) << error;
+    EXPECT_FALSE(screen->Build(nullptr, hooks, error));
+    EXPECT_EQ(error.rfind(std::string("s.json: ") + c.problem, 0), 0u) << error;
+    engine.DestroyAll();
+  }
+}
+
+}  // namespace
+}  // namespace gb::testing
