@@ -4,6 +4,10 @@
 #include "game/foundation/language.h"
 #include "game/foundation/sound_players.h"
 #include "game/level/game.h"
+#include "game/level/menus.h"
+#include "platform/core/component_types.h"
+#include "platform/core/files.h"
+#include "platform/log/log.h"
 
 namespace gb::screens {
 
@@ -69,6 +73,34 @@ void AddBackTo(MenuScript* menu, const std::string& scene) {
   AddBackKey([go, scene] {
     if (MenuScript* m = go.get()) m->LevelName(scene);
   });
+}
+
+namespace {
+
+// The game's texts in a file: a Text's text in three languages, shown in the
+// run's language from the first frame and kept for the others.
+std::string SetTexts(Component& component, const std::string& field, const Json& texts) {
+  auto* text = dynamic_cast<Text*>(&component);
+  if (!text || field != "text") return "only a Text's \"text\" comes in three languages";
+  for (const char* code : {"en", "ru", "tr"}) {
+    if (!texts[code].is_string()) return std::string("the text for \"") + code + "\" is not a text";
+  }
+  const std::string en = texts["en"], ru = texts["ru"], tr = texts["tr"];
+  ui::Translate(text, {en.c_str(), ru.c_str(), tr.c_str()});
+  return {};
+}
+
+}  // namespace
+
+std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error) {
+  AddPlatformComponentTypes();
+  ComponentTypes::Add<Delete>();
+  return ScreenFile::Read(AssetPath("screens/" + name + ".json"), error);
+}
+
+void BuildScreen(const ScreenFile& screen, GameObject* parent) {
+  std::string error;
+  if (!screen.Build(parent, ScreenHooks{SetTexts}, error)) Debug::Log(error);
 }
 
 }  // namespace gb::screens

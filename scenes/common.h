@@ -2,9 +2,11 @@
 // What the game's menu screens share: their language, click sounds, scene
 // changes, backdrop, coin counter and the way back.
 
+#include <optional>
 #include <string>
 
 #include "game/level/menu_script.h"
+#include "platform/ui/screen_file.h"
 #include "scenes/ui_kit.h"
 
 namespace gb::screens {
@@ -35,5 +37,14 @@ Button* AddIconButton(GameObject* parent, const std::string& name, const std::st
                       Vector2 position, float size = 76);
 // The way back: Escape and the back key go to scene (and quit from the menu).
 void AddBackTo(MenuScript* menu, const std::string& scene);
+
+// ---- Screen files ------------------------------------------------------------------
+// The screen file assets/screens/NAME.json, read and checked (when a scene is
+// prepared); the component types of the platform and of the game's screens
+// are known by then.
+std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error);
+// Makes a screen read by ReadScreen (when its scene is built), its texts in
+// the game's three languages; a fault is logged and leaves the screen short.
+void BuildScreen(const ScreenFile& screen, GameObject* parent = nullptr);
 
 }  // namespace gb::screens

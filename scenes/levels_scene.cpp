@@ -18,17 +18,6 @@ constexpr Captions kLevels{"LEVELS", "УРОВНИ", "SEVİYELER"};
 constexpr Captions kSeason{"SEASON", "СЕЗОН", "SEZON"};
 constexpr Captions kPart{"PART", "ЧАСТЬ", "BÖLÜM"};
 constexpr Captions kNextSeason{"NEXT SEASON", "СЛЕДУЮЩИЙ СЕЗОН", "SONRAKİ SEZON"};
-constexpr Captions kDeveloper{"DEVELOPER PANEL", "ПАНЕЛЬ РАЗРАБОТЧИКА", "GELİŞTİRİCİ PANELİ"};
-constexpr Captions kDeveloperNote{"For testing: these change the saved game at once.",
-                                  "Для проверки: это сразу меняет сохранённую игру.",
-                                  "Test için: bunlar kayıtlı oyunu hemen değiştirir."};
-constexpr Captions kErase{"ERASE EVERYTHING", "СТЕРЕТЬ ВСЁ", "HER ŞEYİ SİL"};
-constexpr Captions kAddCoins{"+1000 COINS", "+1000 МОНЕТ", "+1000 ALTIN"};
-constexpr Captions kUnlock{"UNLOCK ALL LEVELS", "ОТКРЫТЬ ВСЕ УРОВНИ", "TÜM SEVİYELERİ AÇ"};
-constexpr Captions kErased{"Everything erased.", "Всё стёрто.", "Her şey silindi."};
-constexpr Captions kCoinsSaved{"Saved coins: ", "Сохранено монет: ", "Kayıtlı altın: "};
-constexpr Captions kUnlocked{"All 66 levels hold three stars.", "У всех 66 уровней три звезды.",
-                             "66 seviyenin hepsinde üç yıldız var."};
 
 constexpr Color kUnlit{0.45f, 0.48f, 0.62f, 0.35f};
 constexpr Color kLit = Color::white();
@@ -174,39 +163,19 @@ std::optional<SceneBuild> PrepareLevelsScene(std::string&) {
   });
 }
 
-std::optional<SceneBuild> PrepareDeveloperScene(std::string&) {
-  return SceneBuild([] {
-    Engine& engine = Engine::Current();
+std::optional<SceneBuild> PrepareDeveloperScene(std::string& error) {
+  std::optional<ScreenFile> screen = screens::ReadScreen("developer", error);
+  if (!screen) return std::nullopt;
+  return SceneBuild([screen = std::move(*screen)] {
     MenuScript* menu = screens::AddMenuBasics();
-    GameObject* canvas = ui::MakeCanvas("Canvas");
-    screens::AddBackdrop(canvas);
-    screens::AddTitle(canvas, kDeveloper);
-    ui::MakeLabel(ui::MakePinned(canvas, "Note", {0.5f, 0}, {0, 110}, {900, 32}), kDeveloperNote, 22, {1, 0.7f, 0.5f, 1});
-    Delete* panel = engine.CreateObject("Delete")->AddComponent<Delete>();
-    Text* status = ui::MakeLabel(ui::MakePinned(canvas, "Status", {0.5f, 1}, {0, -150}, {900, 36}), "", 24, ui::kInk);
-    const Ref<Delete> editor(panel);
-    const ui::Cells column = ui::Column({0.5f, 0}, {0, 180}, {420, 76}, 22);
-    std::vector<Button*> buttons = ui::Buttons(canvas, column,
-                                               {{"Erase", "", "ui/button_red", [editor, status] {
-                                                   if (Delete* d = editor.get()) d->DeleteAll();
-                                                   status->SetText(Pick(kErased));
-                                                 }},
-                                                {"AddCoins", "", "ui/button_green", [editor, status] {
-                                                   if (Delete* d = editor.get()) d->Dobavka();
-                                                   status->SetText(Pick(kCoinsSaved) + std::to_string(PlayerPrefs::GetInt(prefs::kCoin)));
-                                                 }},
-                                                {"UnlockAll", "", "ui/button_blue", [editor, status] {
-                                                   if (Delete* d = editor.get()) d->OpenLevel();
-                                                   status->SetText(Pick(kUnlocked));
-                                                 }}},
-                                               28);
-    ui::Translate(ui::CaptionOf(buttons[0]), kErase);
-    ui::Translate(ui::CaptionOf(buttons[1]), kAddCoins);
-    ui::Translate(ui::CaptionOf(buttons[2]), kUnlock);
+    screens::BuildScreen(screen);
+    // Home: the menu, a scene the code names.
     const Ref<MenuScript> go(menu);
-    screens::AddIconButton(canvas, "Back", "ui/icon/home", {0, 0}, {24, 24}, 64)->AddListener([go] {
-      if (MenuScript* m = go.get()) m->LevelName(scenes::kMenu);
-    });
+    if (GameObject* home = Engine::Current().FindByPath("Canvas/Back")) {
+      home->GetComponent<Button>()->AddListener([go] {
+        if (MenuScript* m = go.get()) m->LevelName(scenes::kMenu);
+      });
+    }
     screens::AddBackTo(menu, scenes::kMenu);
   });
 }

@@ -121,6 +121,28 @@ void Delete::Awake() {
 
 void Delete::DeleteAll() { PlayerPrefs::DeleteAll(); }
 
+void Delete::Operations(OperationVisitor& v) {
+  static constexpr Captions kErased{"Everything erased.", "Всё стёрто.", "Her şey silindi."};
+  static constexpr Captions kCoinsSaved{"Saved coins: ", "Сохранено монет: ", "Kayıtlı altın: "};
+  static constexpr Captions kUnlocked{"All 66 levels hold three stars.", "У всех 66 уровней три звезды.",
+                                      "66 seviyenin hepsinde üç yıldız var."};
+  auto say = [this](const std::string& line) {
+    if (Text* t = status.get()) t->SetText(line);
+  };
+  v.Operation("Erase", [this, say] {
+    DeleteAll();
+    say(Pick(kErased));
+  });
+  v.Operation("AddCoins", [this, say] {
+    Dobavka();
+    say(Pick(kCoinsSaved) + std::to_string(PlayerPrefs::GetInt(prefs::kCoin)));
+  });
+  v.Operation("UnlockAll", [this, say] {
+    OpenLevel();
+    say(Pick(kUnlocked));
+  });
+}
+
 void Delete::Dobavka() {
   coins = SaturatingAdd(coins, 1000);
   PlayerPrefs::SetInt(prefs::kCoin, coins);

@@ -87,6 +87,7 @@ class Delete : public Component {
   GB_COMPONENT(Delete)
 
   int coins = 0;  // its own copy of the balance
+  Ref<Text> status;  // says what the last button did
 
   // Erases every saved preference.
   void DeleteAll();
@@ -95,7 +96,12 @@ class Delete : public Component {
   // Three stars under every one of the 66 level keys, in level order.
   void OpenLevel();
 
-  void Describe(FieldVisitor& v) override { v.Field("coins", coins); }
+  void Describe(FieldVisitor& v) override {
+    v.Field("coins", coins);
+    v.Field("status", status);
+  }
+  // The panel's buttons: each does its work and says so on the status line.
+  void Operations(OperationVisitor& v) override;
 
  protected:
   void Awake() override;

@@ -325,6 +325,10 @@ std::string ComponentRefFromJson(const Json& j, Component*& out) {
   return QuotedText(text.substr(0, hash), 80) + " has no " + type;
 }
 
+std::string NotTheFieldsKind(const Component* component) {
+  return std::string("a ") + component->TypeName() + " is not what the field holds";
+}
+
 void JsonFieldWriter::Visit(const char* name, FieldFlags, const FieldAccess& access) { access.get(result[name]); }
 
 void JsonFieldSetter::Visit(const char* name, FieldFlags flags, const FieldAccess& access) {

@@ -181,6 +181,8 @@ void ObjectRefJson(const GameObject* object, Json& out);
 void ComponentRefJson(const Component* component, Json& out);
 std::string ObjectRefFromJson(const Json& j, GameObject*& out);
 std::string ComponentRefFromJson(const Json& j, Component*& out);
+// "a Text is not what the field holds"
+std::string NotTheFieldsKind(const Component* component);
 
 template <class T>
 struct FieldCodec<Ref<T>> {
@@ -202,7 +204,7 @@ struct FieldCodec<Ref<T>> {
       std::string error = ComponentRefFromJson(j, component);
       if (!error.empty()) return error;
       T* typed = dynamic_cast<T*>(component);
-      if (component && !typed) return std::string("a ") + component->TypeName() + " is not what the field holds";
+      if (component && !typed) return NotTheFieldsKind(component);
       v = Ref<T>(typed);
       return {};
     }
