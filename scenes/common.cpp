@@ -3,8 +3,11 @@
 #include "game/foundation/back_key.h"
 #include "game/foundation/language.h"
 #include "game/foundation/sound_players.h"
+#include "game/economy/ad_scripts.h"
+#include "game/economy/fortune_wheel.h"
 #include "game/level/game.h"
 #include "game/level/menus.h"
+#include "platform/wheel/picker_wheel.h"
 #include "platform/core/component_types.h"
 #include "platform/core/files.h"
 #include "platform/log/log.h"
@@ -94,7 +97,12 @@ std::string SetTexts(Component& component, const std::string& field, const Json&
 
 std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error) {
   AddPlatformComponentTypes();
+  ComponentTypes::Add<PickerWheel>();
   ComponentTypes::Add<Delete>();
+  ComponentTypes::Add<Demo>();
+  ComponentTypes::Add<RewardedAdScript>();
+  ComponentTypes::Add<RewardButton>();
+  ComponentTypes::Add<MusicAfterAd>();
   return ScreenFile::Read(AssetPath("screens/" + name + ".json"), error);
 }
 

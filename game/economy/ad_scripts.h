@@ -115,6 +115,8 @@ class RewardButton : public Component {
   void CloseButtonPYSK();
   // The ad button: the wheel's music goes quiet and the ad shows.
   void ShowAdvButton1();
+  // The screen's "watch an ad" button calls ShowAdvButton1.
+  void Operations(OperationVisitor& v) override { v.Operation("ShowAdvButton1", [this] { ShowAdvButton1(); }); }
   // The wheel's music comes back at the saved volume.
   void AudioStart();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/field_json.h"
 #include "platform/ui/rect_transform.h"
 
 namespace gb {
@@ -105,8 +106,79 @@ void Animator::Apply(float t) {
   }
 }
 
+template <>
+struct FieldCodec<AnimationClip::Kind> : EnumCodec<AnimationClip::Kind> {
+  static constexpr const char* kWhat = "a kind of clip";
+  static constexpr EnumName kNames[] = {{static_cast<int>(AnimationClip::Kind::kPopIn), "popIn"},
+                                        {static_cast<int>(AnimationClip::Kind::kFade), "fade"},
+                                        {static_cast<int>(AnimationClip::Kind::kSlide), "slide"},
+                                        {static_cast<int>(AnimationClip::Kind::kPulse), "pulse"},
+                                        {static_cast<int>(AnimationClip::Kind::kRotate), "rotate"},
+                                        {static_cast<int>(AnimationClip::Kind::kShake), "shake"}};
+};
+
+namespace {
+
+// Each field of a clip by name, for both directions.
+template <class Clip, class Each>
+void ClipFields(Clip& clip, Each each) {
+  each("kind", clip.kind);
+  each("duration", clip.duration);
+  each("from", clip.from);
+  each("to", clip.to);
+  each("offset", clip.offset);
+  each("repeats", clip.repeats);
+  each("delay", clip.delay);
+  each("flash", clip.flash);
+}
+
+}  // namespace
+
+void FieldCodec<AnimationClip>::ToJson(const AnimationClip& clip, Json& out) {
+  out = Json::object();
+  ClipFields(clip, [&out](const char* name, const auto& value) {
+    FieldCodec<std::decay_t<decltype(value)>>::ToJson(value, out[name]);
+  });
+}
+
+std::string FieldCodec<AnimationClip>::FromJson(const Json& j, AnimationClip& clip) {
+  if (!j.is_object()) return "expected a clip {\"kind\": ..., \"duration\": ...}, got " + JsonKind(j);
+  AnimationClip parsed;
+  std::string error;
+  for (const auto& [key, value] : j.items()) {
+    bool known = false;
+    ClipFields(parsed, [&, key = key](const char* name, auto& field) {
+      if (key != name || !error.empty()) return;
+      known = true;
+      if (std::string fault = FieldCodec<std::decay_t<decltype(field)>>::FromJson(value, field); !fault.empty()) {
+        error = key + ": " + fault;
+      }
+    });
+    if (!known && error.empty()) error = "a clip has no " + QuotedText(key);
+    if (!error.empty()) return error;
+  }
+  clip = parsed;
+  return {};
+}
+
+void FieldCodec<std::map<std::string, AnimationClip>>::ToJson(const std::map<std::string, AnimationClip>& clips, Json& out) {
+  out = Json::object();
+  for (const auto& [trigger, clip] : clips) FieldCodec<AnimationClip>::ToJson(clip, out[trigger]);
+}
+
+std::string FieldCodec<std::map<std::string, AnimationClip>>::FromJson(const Json& j, std::map<std::string, AnimationClip>& clips) {
+  if (!j.is_object()) return "expected clips by trigger, got " + JsonKind(j);
+  std::map<std::string, AnimationClip> parsed;
+  for (const auto& [trigger, value] : j.items()) {
+    if (std::string error = FieldCodec<AnimationClip>::FromJson(value, parsed[trigger]); !error.empty()) return trigger + ": " + error;
+  }
+  clips = std::move(parsed);
+  return {};
+}
+
 void Animator::Describe(FieldVisitor& v) {
   v.Field("unscaledTime", unscaledTime);
+  v.Field("clips", clips_);
   v.Field("triggersSet", triggers_, FieldFlags::kPrivate);
   v.Field("playing", current_, FieldFlags::kPrivate);
 }

@@ -26,6 +26,19 @@ struct AnimationClip {
   Color flash{1, 1, 1, 1};  // shake: the colour it flashes, fading as the swings die down
 };
 
+// A clip reads {"kind": "popIn", "duration": 0.45, ...} with the fields above;
+// an animator's clips, {"Trigger": clip, ...}.
+template <>
+struct FieldCodec<AnimationClip> {
+  static void ToJson(const AnimationClip& clip, Json& out);
+  static std::string FromJson(const Json& j, AnimationClip& clip);
+};
+template <>
+struct FieldCodec<std::map<std::string, AnimationClip>> {
+  static void ToJson(const std::map<std::string, AnimationClip>& clips, Json& out);
+  static std::string FromJson(const Json& j, std::map<std::string, AnimationClip>& clips);
+};
+
 class Animator : public Component {
   GB_COMPONENT(Animator)
 

@@ -212,8 +212,9 @@ bool ScreenFile::Build(GameObject* parent, const ScreenHooks& hooks, std::string
       if (node.contains("components")) {
         for (const Json& c : node["components"]) m.components.push_back(ComponentTypes::Make(*object, c["type"].get<std::string>()));
       }
-      made.push_back(m);
-      if (node.contains("children")) make(node["children"], object, made.back().path);
+      const std::string path = m.path;  // made grows while the children are made
+      made.push_back(std::move(m));
+      if (node.contains("children")) make(node["children"], object, path);
       if (node.contains("active") && !node["active"].get<bool>()) object->SetActive(false);
     }
   };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/field_json.h"
 #include "platform/random/random.h"
 #include "platform/render/renderer.h"
 
@@ -151,17 +152,37 @@ void PickerWheel::DrawGraphic(Renderer& renderer, const RectTransform& rect, Col
   }
 }
 
+void FieldCodec<WheelPiece>::ToJson(const WheelPiece& piece, Json& out) {
+  out = Json::object();
+  out["amount"] = piece.amount;
+  FieldCodec<Sprite>::ToJson(piece.icon, out["icon"]);
+  out["chance"] = FloatJson(piece.chance);
+}
+
+std::string FieldCodec<WheelPiece>::FromJson(const Json& j, WheelPiece& piece) {
+  if (!j.is_object()) return "expected a piece {\"amount\", \"icon\", \"chance\"}, got " + JsonKind(j);
+  WheelPiece parsed;
+  for (const auto& [key, value] : j.items()) {
+    std::string error;
+    if (key == "amount") error = FieldCodec<int>::FromJson(value, parsed.amount);
+    else if (key == "icon") error = FieldCodec<Sprite>::FromJson(value, parsed.icon);
+    else if (key == "chance") error = FieldCodec<float>::FromJson(value, parsed.chance);
+    else error = "a piece has no " + QuotedText(key) + " (amount, icon, chance)";
+    if (!error.empty()) return key + ": " + error;
+  }
+  if (parsed.chance < 0) return "chance: expected 0 or more";
+  piece = parsed;
+  return {};
+}
+
 void PickerWheel::Describe(FieldVisitor& v) {
   Graphic::Describe(v);
   v.Field("wheelSprite", wheelSprite);
   v.Field("pointerSprite", pointerSprite);
   v.Field("spinDuration", spinDuration, FieldRange{0.0, 60.0});
   v.Field("wholeTurns", wholeTurns, FieldRange{0, 50});
-  v.Computed("pieces", [this] {
-    std::vector<int> amounts;
-    for (const WheelPiece& piece : pieces) amounts.push_back(piece.amount);
-    return amounts;
-  });
+  v.Field("amountColor", amountColor);
+  v.Field("pieces", pieces);
   v.Computed("spinning", [this] { return spinning_; });
   v.Computed("angle", [this] { return angle_; });
 }

@@ -27,6 +27,13 @@ struct WheelPiece {
   float chance = 1.0f;  // relative weight, 0 or more
 };
 
+// A piece reads {"amount": 50, "icon": "ui/coin/0", "chance": 12}.
+template <>
+struct FieldCodec<WheelPiece> {
+  static void ToJson(const WheelPiece& piece, Json& out);
+  static std::string FromJson(const Json& j, WheelPiece& piece);
+};
+
 class PickerWheel : public Graphic {
   GB_COMPONENT(PickerWheel)
 

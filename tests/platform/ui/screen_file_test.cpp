@@ -152,5 +152,25 @@ TEST_F(ScreenFileTest, AFieldOrAConnectionThatCannotBeMadeNamesItsNode) {
   }
 }
 
+// A wide and deep tree: every node is made under its parent, and a fault in
+// the last one names its whole path.
+TEST_F(ScreenFileTest, AWideDeepTreeIsMadeWholeAndItsLastFaultNamesItsPath) {
+  std::string leaf = R"({"name": "Leaf", "components": [{"type": "Text", "fields": {"fontSize": "big"}}]})";
+  for (int depth = 0; depth < 3; ++depth) leaf = R"({"name": "Deep", "children": [)" + leaf + "]}";
+  std::string children;
+  for (int i = 0; i < 20; ++i) {
+    children += std::string(i ? ", " : "") + R"({"name": "C)" + std::to_string(i) + R"(", "children": [)" +
+                (i == 19 ? leaf : R"({"name": "Leaf"})") + "]}";
+  }
+  std::string error;
+  const auto screen = ScreenFile::Parse(R"({"nodes": [{"name": "N0", "children": [)" + children + "]}]}", "deep.json", error);
+  ASSERT_TRUE(screen) << error;
+  EXPECT_FALSE(screen->Build(nullptr, hooks, error));
+  const std::string path = "N0/C19/Deep/Deep/Deep/Leaf";
+  EXPECT_EQ(error.rfind("deep.json: " + path + ": Text: fontSize: ", 0), 0u) << error;
+  EXPECT_NE(engine.FindByPath(path), nullptr);
+  EXPECT_NE(engine.FindByPath("N0/C7/Leaf"), nullptr);
+}
+
 }  // namespace
 }  // namespace gb::testing
