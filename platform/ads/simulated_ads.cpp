@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/files.h"
+#include "platform/core/field_json.h"
 #include "platform/core/fields.h"
 #include "platform/input/input.h"
 #include "platform/locale/locale.h"
@@ -22,138 +23,104 @@ using nlohmann::json;
 
 // ---- Settings ------------------------------------------------------------------------------
 
-std::string FormatNumber(double x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", x);
-  return text;
+
+
+// A text field of 1 to 200 characters.
+void ShortText(FieldVisitor& v, const char* name, std::string& text) {
+  FieldAccess access;
+  access.get = [&text](Json& out) { out = text; };
+  access.set = [&text](const Json& value) -> std::string {
+    if (!value.is_string() || value.get<std::string>().empty() || value.get<std::string>().size() > 200) {
+      return "expected a text of 1 to 200 characters";
+    }
+    text = value.get<std::string>();
+    return {};
+  };
+  v.Visit(name, FieldFlags::kNone, access);
 }
 
+// Texts by language code, English among them.
+void Texts(FieldVisitor& v, const char* name, std::map<std::string, std::string>& texts) {
+  FieldAccess access;
+  access.get = [&texts](Json& out) { out = texts; };
+  access.set = [&texts](const Json& value) -> std::string {
+    if (!value.is_object() || !value.contains("en")) return "expected texts by language code, with \"en\"";
+    std::map<std::string, std::string> parsed;
+    for (const auto& [code, text] : value.items()) {
+      if (!text.is_string()) return "the text for \"" + code + "\" is not a text";
+      parsed[code] = text.get<std::string>();
+    }
+    texts = std::move(parsed);
+    return {};
+  };
+  v.Visit(name, FieldFlags::kNone, access);
+}
 
-// One key of the settings, as the file and --ads name it.
-struct SettingKey {
-  const char* name;
-  enum Kind { kNumber, kWhole, kText, kFlag, kTexts, kNames } kind;
-  double min = 0, max = 0;
-};
+// At most 8 sprite names.
+void SpriteNames(FieldVisitor& v, const char* name, std::vector<std::string>& names) {
+  FieldAccess access;
+  access.get = [&names](Json& out) { out = names; };
+  access.set = [&names](const Json& value) -> std::string {
+    if (!value.is_array() || value.size() > 8) return "expected a list of at most 8 sprite names";
+    std::vector<std::string> parsed;
+    for (const Json& item : value) {
+      if (!item.is_string()) return "expected sprite names";
+      parsed.push_back(item.get<std::string>());
+    }
+    names = std::move(parsed);
+    return {};
+  };
+  v.Visit(name, FieldFlags::kNone, access);
+}
 
-constexpr SettingKey kKeys[] = {
-    {"interstitial_unit", SettingKey::kText},
-    {"rewarded_unit", SettingKey::kText},
-    {"latency", SettingKey::kNumber, 0, 60},
-    {"fill", SettingKey::kNumber, 0, 1},
-    {"fail_show", SettingKey::kNumber, 0, 1},
-    {"close_after", SettingKey::kNumber, 0, 60},
-    {"reward_after", SettingKey::kNumber, 0, 120},
-    {"min_interval", SettingKey::kNumber, 0, 3600},
-    {"impression_data", SettingKey::kFlag},
-    {"reward_amount", SettingKey::kWhole, -1000000, 1000000},
-    {"reward_type", SettingKey::kText},
-    {"headline", SettingKey::kTexts},
-    {"reward_wait", SettingKey::kTexts},
-    {"reward_done", SettingKey::kTexts},
-    {"call_to_action", SettingKey::kTexts},
-    {"tag", SettingKey::kTexts},
-    {"art", SettingKey::kNames},
-};
-
-const SettingKey* FindKey(const std::string& name) {
-  for (const SettingKey& key : kKeys) {
-    if (name == key.name) return &key;
+// The settings only the file sets: the card's texts and art.
+bool OnCommandLine(const std::string& name) {
+  for (const char* own : {"headline", "reward_wait", "reward_done", "call_to_action", "tag", "art"}) {
+    if (name == own) return false;
   }
-  return nullptr;
+  return true;
 }
 
-bool OnCommandLine(const SettingKey& key) { return key.kind != SettingKey::kTexts && key.kind != SettingKey::kNames; }
+// The settings' names and their values now, from Describe.
+Json Values(SimulatedAdSettings& s) {
+  JsonFieldWriter writer;
+  s.Describe(writer);
+  return writer.result;
+}
 
-// The keys of the file, or only those --ads can set.
-std::string KeyNames(bool commandLine) {
+// The names of the file, or only those --ads can set.
+std::string KeyNames(SimulatedAdSettings& s, bool commandLine) {
   std::string names;
-  for (const SettingKey& key : kKeys) {
-    if (!commandLine || OnCommandLine(key)) names += (names.empty() ? "" : ", ") + std::string(key.name);
+  const Json values = Values(s);  // kept: the loop runs over it
+  for (const auto& [name, value] : values.items()) {
+    if (!commandLine || OnCommandLine(name)) names += (names.empty() ? "" : ", ") + name;
   }
   return names;
 }
 
-// Sets one key from a JSON value; returns what is wrong, or "".
-std::string Apply(SimulatedAdSettings& s, const SettingKey& key, const json& value) {
-  const std::string name = key.name;
-  switch (key.kind) {
-    case SettingKey::kNumber:
-    case SettingKey::kWhole: {
-      if (!value.is_number()) return "expected a number";
-      const double x = value.get<double>();
-      if (!std::isfinite(x) || x < key.min || x > key.max || (key.kind == SettingKey::kWhole && x != std::floor(x))) {
-        return std::string("expected ") + (key.kind == SettingKey::kWhole ? "a whole number" : "a number") + " from " +
-               FormatNumber(key.min) + " to " + FormatNumber(key.max) + ", got " + FormatNumber(x);
-      }
-      if (name == "latency") s.latency = x;
-      if (name == "fill") s.fill = x;
-      if (name == "fail_show") s.failShow = x;
-      if (name == "close_after") s.closeAfter = x;
-      if (name == "reward_after") s.rewardAfter = x;
-      if (name == "min_interval") s.minInterval = x;
-      if (name == "reward_amount") s.rewardAmount = static_cast<int>(x);
-      return {};
-    }
-    case SettingKey::kText: {
-      if (!value.is_string() || value.get<std::string>().empty() || value.get<std::string>().size() > 200) {
-        return "expected a text of 1 to 200 characters";
-      }
-      const std::string text = value.get<std::string>();
-      if (name == "interstitial_unit") s.interstitialUnit = text;
-      if (name == "rewarded_unit") s.rewardedUnit = text;
-      if (name == "reward_type") s.rewardType = text;
-      return {};
-    }
-    case SettingKey::kFlag:
-      if (!value.is_boolean()) return "expected true or false";
-      s.impressionData = value.get<bool>();
-      return {};
-    case SettingKey::kTexts: {
-      if (!value.is_object() || !value.contains("en")) return "expected texts by language code, with \"en\"";
-      std::map<std::string, std::string> texts;
-      for (const auto& [code, text] : value.items()) {
-        if (!text.is_string()) return "the text for \"" + code + "\" is not a text";
-        texts[code] = text.get<std::string>();
-      }
-      if (name == "headline") s.headline = texts;
-      if (name == "reward_wait") s.rewardWait = texts;
-      if (name == "reward_done") s.rewardDone = texts;
-      if (name == "call_to_action") s.callToAction = texts;
-      if (name == "tag") s.tag = texts;
-      return {};
-    }
-    case SettingKey::kNames:
-      if (!value.is_array() || value.size() > 8) return "expected a list of at most 8 sprite names";
-      s.art.clear();
-      for (const json& item : value) {
-        if (!item.is_string()) return "expected sprite names";
-        s.art.push_back(item.get<std::string>());
-      }
-      return {};
-  }
-  return {};
+// Sets one setting; returns what is wrong, or "" (found tells whether it exists).
+std::string Apply(SimulatedAdSettings& s, const std::string& name, const Json& value, bool& found) {
+  JsonFieldSetter setter(name, value);
+  s.Describe(setter);
+  found = setter.found;
+  return setter.error;
 }
 
-// A value as --ads writes it, read as the key expects it.
-std::optional<json> ParseOverride(const SettingKey& key, const std::string& text) {
-  switch (key.kind) {
-    case SettingKey::kNumber:
-    case SettingKey::kWhole: {
-      char* end = nullptr;
-      const double x = std::strtod(text.c_str(), &end);
-      if (text.empty() || *end != '\0') return std::nullopt;
-      return json(x);
-    }
-    case SettingKey::kText:
-      return json(text);
-    case SettingKey::kFlag:
-      if (text == "true" || text == "1") return json(true);
-      if (text == "false" || text == "0") return json(false);
-      return std::nullopt;
-    default:
-      return std::nullopt;
+// A value as --ads writes it, read as the setting's current value is: a
+// number, a flag (true, false, 1, 0) or a text.
+std::optional<Json> ParseOverride(const Json& current, const std::string& text) {
+  if (current.is_number()) {
+    char* end = nullptr;
+    const double x = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0') return std::nullopt;
+    return Json(x);
   }
+  if (current.is_boolean()) {
+    if (text == "true" || text == "1") return Json(true);
+    if (text == "false" || text == "0") return Json(false);
+    return std::nullopt;
+  }
+  return Json(text);
 }
 
 std::string InLanguage(const std::map<std::string, std::string>& texts) {
@@ -170,6 +137,26 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
 }
 
 }  // namespace
+
+void SimulatedAdSettings::Describe(FieldVisitor& v) {
+  ShortText(v, "interstitial_unit", interstitialUnit);
+  ShortText(v, "rewarded_unit", rewardedUnit);
+  v.Field("latency", latency, FieldRange{0, 60});
+  v.Field("fill", fill, FieldRange{0, 1});
+  v.Field("fail_show", failShow, FieldRange{0, 1});
+  v.Field("close_after", closeAfter, FieldRange{0, 60});
+  v.Field("reward_after", rewardAfter, FieldRange{0, 120});
+  v.Field("min_interval", minInterval, FieldRange{0, 3600});
+  v.Field("impression_data", impressionData);
+  v.Field("reward_amount", rewardAmount, FieldRange{-1000000, 1000000});
+  ShortText(v, "reward_type", rewardType);
+  Texts(v, "headline", headline);
+  Texts(v, "reward_wait", rewardWait);
+  Texts(v, "reward_done", rewardDone);
+  Texts(v, "call_to_action", callToAction);
+  Texts(v, "tag", tag);
+  SpriteNames(v, "art", art);
+}
 
 std::optional<SimulatedAdSettings> SimulatedAdSettings::Load(const std::string& path, std::string& error) {
   std::string text, problem;
@@ -190,12 +177,13 @@ std::optional<SimulatedAdSettings> SimulatedAdSettings::Load(const std::string& 
   }
   SimulatedAdSettings settings;
   for (const auto& [name, value] : document.items()) {
-    const SettingKey* key = FindKey(name);
-    if (!key) {
-      error = path + ": no setting is named " + QuotedText(name) + " (settings: " + KeyNames(false) + ")";
+    bool found = false;
+    const std::string fault = Apply(settings, name, value, found);
+    if (!found) {
+      error = path + ": no setting is named " + QuotedText(name) + " (settings: " + KeyNames(settings, false) + ")";
       return std::nullopt;
     }
-    if (std::string fault = Apply(settings, *key, value); !fault.empty()) {
+    if (!fault.empty()) {
       error = path + ": " + name + ": " + fault;
       return std::nullopt;
     }
@@ -215,17 +203,18 @@ bool SimulatedAdSettings::Override(const std::string& pairs, std::string& error)
       return false;
     }
     const std::string name = pair.substr(0, equals);
-    const SettingKey* key = FindKey(name);
-    if (key && !OnCommandLine(*key)) {
-      error = QuotedText(name) + ": set in the settings file, not here (here: " + KeyNames(true) + ")";
+    const Json values = Values(*this);
+    if (values.contains(name) && !OnCommandLine(name)) {
+      error = QuotedText(name) + ": set in the settings file, not here (here: " + KeyNames(*this, true) + ")";
       return false;
     }
-    if (!key) {
-      error = QuotedText(name) + ": no such setting (settings: " + KeyNames(true) + ")";
+    if (!values.contains(name)) {
+      error = QuotedText(name) + ": no such setting (settings: " + KeyNames(*this, true) + ")";
       return false;
     }
-    const std::optional<json> value = ParseOverride(*key, pair.substr(equals + 1));
-    std::string fault = value ? Apply(*this, *key, *value) : "cannot read " + QuotedText(pair.substr(equals + 1));
+    const std::optional<Json> value = ParseOverride(values[name], pair.substr(equals + 1));
+    bool found = false;
+    std::string fault = value ? Apply(*this, name, *value, found) : "cannot read " + QuotedText(pair.substr(equals + 1));
     if (!fault.empty()) {
       error = name + ": " + fault;
       return false;

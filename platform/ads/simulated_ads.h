@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/ads/ads.h"
+#include "platform/core/fields.h"
 #include "platform/core/engine.h"
 
 namespace gb::ads {
@@ -45,6 +46,10 @@ struct SimulatedAdSettings {
   std::map<std::string, std::string> callToAction{{"en", "PLAY NOW"}};
   std::map<std::string, std::string> tag{{"en", "AD"}};  // the corner mark that says it is an ad
   std::vector<std::string> art;  // sprite names shown on the card
+
+  // The settings by the names the file and --ads use (the card's texts and
+  // art only in the file).
+  void Describe(FieldVisitor& v);
 
   // The settings file; on a fault, nothing and error says "FILE: what".
   static std::optional<SimulatedAdSettings> Load(const std::string& path, std::string& error);

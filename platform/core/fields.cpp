@@ -193,6 +193,16 @@ std::string FieldCodec<float>::FromJson(const Json& j, float& v) {
   return {};
 }
 
+void FieldCodec<double>::ToJson(const double& v, Json& out) { out = v; }
+
+std::string FieldCodec<double>::FromJson(const Json& j, double& v) {
+  if (!j.is_number()) return "expected a number, got " + JsonKind(j);
+  const double x = j.get<double>();
+  if (!std::isfinite(x)) return "expected a finite number";
+  v = x;
+  return {};
+}
+
 std::string FieldCodec<bool>::FromJson(const Json& j, bool& v) {
   if (!j.is_boolean()) return "expected a bool, got " + JsonKind(j);
   v = j.get<bool>();

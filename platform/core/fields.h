@@ -147,6 +147,11 @@ struct FieldCodec<float> {
   static std::string FromJson(const Json& j, float& v);
 };
 template <>
+struct FieldCodec<double> {
+  static void ToJson(const double& v, Json& out);
+  static std::string FromJson(const Json& j, double& v);
+};
+template <>
 struct FieldCodec<bool> {
   static void ToJson(const bool& v, Json& out) { json::Set(out, v); }
   static std::string FromJson(const Json& j, bool& v);

@@ -145,9 +145,11 @@ std::string FieldCodec<AnimationClip>::FromJson(const Json& j, AnimationClip& cl
   if (!j.is_object()) return "expected a clip {\"kind\": ..., \"duration\": ...}, got " + JsonKind(j);
   AnimationClip parsed;
   std::string error;
-  for (const auto& [key, value] : j.items()) {
+  for (const auto& item : j.items()) {
+    const std::string key = item.key();
+    const Json& value = item.value();
     bool known = false;
-    ClipFields(parsed, [&, key = key](const char* name, auto& field) {
+    ClipFields(parsed, [&](const char* name, auto& field) {
       if (key != name || !error.empty()) return;
       known = true;
       if (std::string fault = FieldCodec<std::decay_t<decltype(field)>>::FromJson(value, field); !fault.empty()) {

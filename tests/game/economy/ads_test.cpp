@@ -349,9 +349,9 @@ TEST(AdSettings, TheFileAndTheOverridesNameTheirFaults) {
   };
   const FileCase files[] = {
       {R"({"fill": 0.5, "latency": 2})", ""},
-      {R"({"fill": 2})", ": fill: expected a number from 0 to 1, got 2"},
+      {R"({"fill": 2})", ": fill: 2 is out of range (0 to 1)"},
       {R"({"filll": 1})", ": no setting is named \"filll\""},
-      {R"({"reward_amount": 1.5})", ": reward_amount: expected a whole number"},
+      {R"({"reward_amount": 1.5})", ": reward_amount: expected an int, got a float"},
       {R"({"headline": {"ru": "x"}})", ": headline: expected texts by language code, with \"en\""},
       {R"([1, 2])", ": not a JSON object"},
       {"{\n  \"fill\": ", ": not valid JSON, at line 2, column 11"},
@@ -379,7 +379,7 @@ TEST(AdSettings, TheFileAndTheOverridesNameTheirFaults) {
       {"fill", "\"fill\": expected KEY=VALUE"},
       {"fill=lots", "fill: cannot read \"lots\""},
       {"speed=2", "\"speed\": no such setting"},
-      {"latency=-1", "latency: expected a number from 0 to 60, got -1"},
+      {"latency=-1", "latency: -1 is out of range (0 to 60)"},
       {"headline=hi", "\"headline\": set in the settings file, not here"},
       {"art=x", "\"art\": set in the settings file, not here"},
   };
@@ -403,7 +403,7 @@ TEST(AdSettings, TheFileAndTheOverridesNameTheirFaults) {
   options.ads = "fill=3";
   Session session(options);
   EXPECT_FALSE(session.Start());
-  EXPECT_EQ(session.error(), "gridblast: --ads: fill: expected a number from 0 to 1, got 3");
+  EXPECT_EQ(session.error(), "gridblast: --ads: fill: 3 is out of range (0 to 1)");
 }
 
 }  // namespace
