@@ -106,9 +106,12 @@ std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error
   return ScreenFile::Read(AssetPath("screens/" + name + ".json"), error);
 }
 
-void BuildScreen(const ScreenFile& screen, GameObject* parent) {
-  std::string error;
-  if (!screen.Build(parent, ScreenHooks{SetTexts}, error)) Debug::Log(error);
+bool BuildScreen(const ScreenFile& screen, GameObject* parent, std::string* error) {
+  std::string fault;
+  if (screen.Build(parent, ScreenHooks{SetTexts}, fault)) return true;
+  Debug::Log(fault);
+  if (error) *error = fault;
+  return false;
 }
 
 }  // namespace gb::screens

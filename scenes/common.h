@@ -44,7 +44,8 @@ void AddBackTo(MenuScript* menu, const std::string& scene);
 // are known by then.
 std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error);
 // Makes a screen read by ReadScreen (when its scene is built), its texts in
-// the game's three languages; a fault is logged and leaves the screen short.
-void BuildScreen(const ScreenFile& screen, GameObject* parent = nullptr);
+// the game's three languages; a fault is logged (and told in error when
+// given), and leaves the screen short.
+bool BuildScreen(const ScreenFile& screen, GameObject* parent = nullptr, std::string* error = nullptr);
 
 }  // namespace gb::screens
