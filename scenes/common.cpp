@@ -6,6 +6,7 @@
 #include "game/economy/ad_scripts.h"
 #include "game/economy/fortune_wheel.h"
 #include "game/level/game.h"
+#include "game/level/level_selection.h"
 #include "game/level/menus.h"
 #include "platform/wheel/picker_wheel.h"
 #include "platform/core/component_types.h"
@@ -99,11 +100,21 @@ std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error
   AddPlatformComponentTypes();
   ComponentTypes::Add<PickerWheel>();
   ComponentTypes::Add<Delete>();
+  ComponentTypes::Add<Game>();
+  ComponentTypes::Add<LockMark>();
   ComponentTypes::Add<Demo>();
   ComponentTypes::Add<RewardedAdScript>();
   ComponentTypes::Add<RewardButton>();
   ComponentTypes::Add<MusicAfterAd>();
   return ScreenFile::Read(AssetPath("screens/" + name + ".json"), error);
+}
+
+GameObject* BuildFromTemplate(const ScreenFile& screen, const std::string& templateName, GameObject* parent,
+                              const std::string& name) {
+  std::string error;
+  GameObject* made = screen.BuildTemplate(templateName, parent, name, ScreenHooks{SetTexts}, error);
+  if (!made) Debug::Log(error);
+  return made;
 }
 
 bool BuildScreen(const ScreenFile& screen, GameObject* parent, std::string* error) {

@@ -47,5 +47,9 @@ std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error
 // the game's three languages; a fault is logged (and told in error when
 // given), and leaves the screen short.
 bool BuildScreen(const ScreenFile& screen, GameObject* parent = nullptr, std::string* error = nullptr);
+// One copy of a screen's template under parent, named name; a fault is logged
+// and makes nothing.
+GameObject* BuildFromTemplate(const ScreenFile& screen, const std::string& templateName, GameObject* parent,
+                              const std::string& name);
 
 }  // namespace gb::screens

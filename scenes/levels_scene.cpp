@@ -14,13 +14,10 @@
 namespace gb {
 namespace {
 
-constexpr Captions kLevels{"LEVELS", "УРОВНИ", "SEVİYELER"};
 constexpr Captions kSeason{"SEASON", "СЕЗОН", "SEZON"};
 constexpr Captions kPart{"PART", "ЧАСТЬ", "BÖLÜM"};
 constexpr Captions kNextSeason{"NEXT SEASON", "СЛЕДУЮЩИЙ СЕЗОН", "SONRAKİ SEZON"};
 
-constexpr Color kUnlit{0.45f, 0.48f, 0.62f, 0.35f};
-constexpr Color kLit = Color::white();
 
 Captions Joined(const Captions& words, const std::string& number, std::string (&storage)[3]) {
   storage[0] = std::string(words.en) + " " + number;
@@ -29,38 +26,22 @@ Captions Joined(const Captions& words, const std::string& number, std::string (&
   return {storage[0].c_str(), storage[1].c_str(), storage[2].c_str()};
 }
 
-// One level's entry: its button with the number, the lit colour (image 1)
-// and its three stars (images 2 to 4), and a lock while it cannot be played.
+// One level's entry, from the screen's template: its button with the
+// number, the lit colour (image 1) and its three stars (images 2 to 4), and a
+// lock while it cannot be played.
 template <class Entry>
-void AddEntry(GameObject* page, const ui::Cells& cells, int index, int position, const std::string& key, int number,
-              MenuScript* menu) {
-  GameObject* object = ui::MakeCell(page, key, cells, index);
-  ui::MakeImage(object, "ui/button", Color::white(), true);
-  Button* button = object->AddComponent<Button>();
+void AddEntry(const ScreenFile& screen, GameObject* page, const ui::Cells& cells, int index, int position,
+              const std::string& key, int number, MenuScript* menu) {
+  GameObject* object = screens::BuildFromTemplate(screen, "Entry", page, key);
+  if (!object) return;
+  object->GetComponent<RectTransform>()->anchoredPosition = cells.PositionOf(index);
+  Button* button = object->GetComponent<Button>();
   button->SetInteractable(position == 0);  // a season's first level opens its page
   const Ref<MenuScript> go(menu);
   button->AddListener([go, key] {
     if (MenuScript* m = go.get()) m->LevelName(key);
   });
-  Text* label = ui::MakeLabel(ui::MakePinned(object, "Number", {0.5f, 0}, {0, 36}, {80, 44}), std::to_string(number), 34,
-                              ui::kInk, true);
-  label->outline = 2;
-  // Image 1 is the dark tray the stars sit in; its white tint is the colour a
-  // lit star takes (the star as drawn, bright gold), while an unlit star is a
-  // dim shape on the tray.
-  GameObject* tray = ui::MakePinned(object, "Stars", {0.5f, 1}, {0, -24}, {84, 30});
-  Image* trayImage = ui::MakeImage(tray, "ui/star_tray", kLit, true);
-  trayImage->raycastTarget = false;
-  trayImage->borderScale = 2;
-  const ui::Cells stars = ui::Row({0.5f, 0.5f}, {-27, 0}, {24, 24}, 3, {0.5f, 0.5f});
-  for (int s = 0; s < 3; ++s) {
-    ui::MakeImage(ui::MakeCell(tray, "Star" + std::to_string(s + 1), stars, s), "ui/star_on", kUnlit)->raycastTarget = false;
-  }
-  GameObject* lock = ui::MakePinned(object, "Lock", {1, 0}, {-3, 3}, {20, 20}, {1, 0});
-  ui::MakeImage(lock, "ui/icon/lock", {1, 1, 1, 0.9f})->raycastTarget = false;
-  auto* mark = object->AddComponent<LockMark>();
-  mark->button = button;
-  mark->mark = lock;
+  object->Find("Number")->GetComponent<Text>()->SetText(std::to_string(number));
   auto* entry = object->AddComponent<Entry>();
   entry->keyName = key;
   entry->levelChangers = position;
@@ -69,7 +50,7 @@ void AddEntry(GameObject* page, const ui::Cells& cells, int index, int position,
 // A season's page: part 1 and part 2, eleven levels each, in level order,
 // then the button to the next season (unlocked by the last level).
 template <class Entry>
-GameObject* AddPage(GameObject* canvas, int season, MenuScript* menu, Button** nextSeason) {
+GameObject* AddPage(const ScreenFile& screen, GameObject* canvas, int season, MenuScript* menu, Button** nextSeason) {
   // A screen taller than 16:9 (4:3) spreads the page over the height it adds.
   const float extra = std::max(0.0f, Screen::rect().h - static_cast<float>(kLogicalHeight));
   GameObject* page = ui::MakeRect(canvas, "Season" + std::to_string(season));
@@ -86,7 +67,7 @@ GameObject* AddPage(GameObject* canvas, int season, MenuScript* menu, Button** n
     heading->horizontal = Text::Align::kStart;
     const ui::Cells row = ui::Row({0.5f, 0}, {kLeft, y + 36}, {kEntry, 112}, kGap, {0, 0});
     for (int level = 1; level <= prefs::kLevelsPerPart; ++level) {
-      AddEntry<Entry>(page, row, level - 1, position++, prefs::LevelKey(season, part, level), level, menu);
+      AddEntry<Entry>(screen, page, row, level - 1, position++, prefs::LevelKey(season, part, level), level, menu);
     }
   }
   *nextSeason = nullptr;
@@ -101,8 +82,10 @@ GameObject* AddPage(GameObject* canvas, int season, MenuScript* menu, Button** n
 
 }  // namespace
 
-std::optional<SceneBuild> PrepareLevelsScene(std::string&) {
-  return SceneBuild([] {
+std::optional<SceneBuild> PrepareLevelsScene(std::string& error) {
+  std::optional<ScreenFile> screen = screens::ReadScreen("levels", error);
+  if (!screen) return std::nullopt;
+  return SceneBuild([screen = std::move(*screen)] {
     Engine& engine = Engine::Current();
     // The level pages find their panels on the main camera.
     GameObject* cameraObject = engine.CreateObject("Main Camera");
@@ -110,14 +93,14 @@ std::optional<SceneBuild> PrepareLevelsScene(std::string&) {
     LoadScene* pages = cameraObject->AddComponent<LoadScene>();
 
     MenuScript* menu = screens::AddMenuBasics();
-    GameObject* canvas = ui::MakeCanvas("Canvas");
-    screens::AddBackdrop(canvas);
-    screens::AddTitle(canvas, kLevels);
-    screens::AddCoinCounter(canvas, {1, 0}, {-24, 24});
+    screens::BuildScreen(screen);
+    GameObject* canvas = engine.FindByPath("Canvas");
     const Ref<MenuScript> go(menu);
-    screens::AddIconButton(canvas, "Back", "ui/icon/home", {0, 0}, {24, 24}, 64)->AddListener([go] {
-      if (MenuScript* m = go.get()) m->LevelName(scenes::kMenu);
-    });
+    if (GameObject* home = engine.FindByPath("Canvas/Back")) {
+      home->GetComponent<Button>()->AddListener([go] {
+        if (MenuScript* m = go.get()) m->LevelName(scenes::kMenu);
+      });
+    }
 
     auto* seasons = engine.CreateObject("SeasonPages")->AddComponent<SeasonPages>();
     const ui::Cells tabRow = ui::Row({0.5f, 0}, {-330, 112}, {210, 52}, 15, {0, 0});
@@ -133,9 +116,9 @@ std::optional<SceneBuild> PrepareLevelsScene(std::string&) {
     Button* next1 = nullptr;
     Button* next2 = nullptr;
     Button* next3 = nullptr;
-    pages->levelChanger = AddPage<Stars>(canvas, 1, menu, &next1);
-    pages->levelChanger2 = AddPage<Stars2>(canvas, 2, menu, &next2);
-    pages->levelChanger3 = AddPage<Stars3>(canvas, 3, menu, &next3);
+    pages->levelChanger = AddPage<Stars>(screen, canvas, 1, menu, &next1);
+    pages->levelChanger2 = AddPage<Stars2>(screen, canvas, 2, menu, &next2);
+    pages->levelChanger3 = AddPage<Stars3>(screen, canvas, 3, menu, &next3);
     seasons->pages = {pages->levelChanger, pages->levelChanger2, pages->levelChanger3};
     const Ref<SeasonPages> turn(seasons);
     for (int season = 0; season < prefs::kSeasons; ++season) {

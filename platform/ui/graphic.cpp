@@ -53,6 +53,7 @@ void Image::Describe(FieldVisitor& v) {
   v.Field("sprite", sprite);
   v.Field("type", type);
   v.Field("preserveAspect", preserveAspect);
+  v.Field("borderScale", borderScale);
 }
 
 void Text::DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint) {

@@ -77,9 +77,13 @@ class Checker {
 
   bool Node(const Json& node, const std::string& path) {
     for (const auto& [key, value] : node.items()) {
-      if (key != "name" && key != "rect" && key != "active" && key != "components" && key != "children" && key != "on") {
-        return Fault(path, "no node key is named " + QuotedText(key) + " (keys: name, rect, active, components, children, on)");
+      if (key != "name" && key != "rect" && key != "active" && key != "components" && key != "children" && key != "on" &&
+          key != "template") {
+        return Fault(path, "no node key is named " + QuotedText(key) + " (keys: name, rect, active, components, children, on, template)");
       }
+    }
+    if (node.contains("template") && (path.find('/') != std::string::npos || !node["template"].is_boolean())) {
+      return Fault(path, "\"template\": true marks a node at the top");
     }
     if (node.contains("active") && !node["active"].is_boolean()) return Fault(path, "\"active\": expected true or false");
     if (node.contains("rect") && !Rect(node["rect"], path)) return false;
@@ -181,21 +185,44 @@ std::optional<ScreenFile> ScreenFile::Parse(const std::string& text, const std::
 }
 
 bool ScreenFile::Build(GameObject* parent, const ScreenHooks& hooks, std::string& error) const {
+  Json nodes = Json::array();
+  for (const Json& node : nodes_) {
+    if (!node.value("template", false)) nodes.push_back(node);
+  }
+  return BuildNodes(nodes, parent, "", hooks, error, nullptr);
+}
+
+GameObject* ScreenFile::BuildTemplate(const std::string& templateName, GameObject* parent, const std::string& name,
+                                      const ScreenHooks& hooks, std::string& error) const {
+  for (const Json& node : nodes_) {
+    if (!node.value("template", false) || node["name"] != templateName) continue;
+    GameObject* made = nullptr;
+    if (!BuildNodes(Json::array({node}), parent, name, hooks, error, &made)) return nullptr;
+    return made;
+  }
+  error = file_ + ": no template is named " + QuotedText(templateName);
+  return nullptr;
+}
+
+bool ScreenFile::BuildNodes(const Json& nodes, GameObject* parent, const std::string& rename, const ScreenHooks& hooks,
+                            std::string& error, GameObject** first) const {
   Engine& engine = Engine::Current();
   struct Made {
     const Json* node;
     GameObject* object;
     std::string path;                    // in the file, for messages
     std::vector<Component*> components;  // as the file lists them
+    GameObject* top;                     // the top node it belongs to, for "./" references
   };
   std::vector<Made> made;
   // First every object and component, so that references find their targets.
-  std::function<void(const Json&, GameObject*, const std::string&)> make = [&](const Json& nodes, GameObject* under,
-                                                                              const std::string& at) {
-    for (const Json& node : nodes) {
+  std::function<void(const Json&, GameObject*, const std::string&, GameObject*)> make =
+      [&](const Json& list, GameObject* under, const std::string& at, GameObject* top) {
+    for (const Json& node : list) {
       const std::string name = node["name"].get<std::string>();
-      GameObject* object = engine.CreateObject(name, under);
-      Made m{&node, object, (at.empty() ? "" : at + "/") + name, {}};
+      GameObject* object = engine.CreateObject(at.empty() && !rename.empty() ? rename : name, under);
+      if (at.empty() && first && !*first) *first = object;
+      Made m{&node, object, (at.empty() ? "" : at + "/") + name, {}, top ? top : object};
       if (node.contains("rect")) {
         const Json& r = node["rect"];
         auto* rect = object->AddComponent<RectTransform>();
@@ -213,12 +240,19 @@ bool ScreenFile::Build(GameObject* parent, const ScreenHooks& hooks, std::string
         for (const Json& c : node["components"]) m.components.push_back(ComponentTypes::Make(*object, c["type"].get<std::string>()));
       }
       const std::string path = m.path;  // made grows while the children are made
+      GameObject* mine = m.top;
       made.push_back(std::move(m));
-      if (node.contains("children")) make(node["children"], object, path);
+      if (node.contains("children")) make(node["children"], object, path, mine);
       if (node.contains("active") && !node["active"].get<bool>()) object->SetActive(false);
     }
   };
-  make(nodes_, parent, "");
+  make(nodes, parent, "", nullptr);
+  // A "./" reference, from the top node it belongs to.
+  auto resolve = [](const Json& value, const GameObject* top) {
+    if (!value.is_string() || value.get<std::string>().rfind("./", 0) != 0) return value;
+    std::string rest = value.get<std::string>().substr(2);
+    return Json(top->path() + (rest.empty() || rest[0] == '#' ? "" : "/") + rest);
+  };
 
   for (const Made& m : made) {
     if (!m.node->contains("components")) continue;
@@ -232,7 +266,7 @@ bool ScreenFile::Build(GameObject* parent, const ScreenHooks& hooks, std::string
         if (IsTexts(value)) {
           fault = hooks.texts ? hooks.texts(component, field, value) : "texts by language are not taken here";
         } else {
-          JsonFieldSetter setter(field, value);
+          JsonFieldSetter setter(field, resolve(value, m.top));
           component.Describe(setter);
           fault = setter.error;
         }
@@ -254,7 +288,7 @@ bool ScreenFile::Build(GameObject* parent, const ScreenHooks& hooks, std::string
         return false;
       }
       Component* target = nullptr;
-      if (std::string fault = ComponentRefFromJson(c["target"], target); !fault.empty()) {
+      if (std::string fault = ComponentRefFromJson(resolve(c["target"], m.top), target); !fault.empty()) {
         error = where + fault;
         return false;
       }

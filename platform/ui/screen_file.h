@@ -21,6 +21,11 @@
 //   the game's hook (it picks the run's language and keeps the others).
 // - "on" connects a widget's event (a Button's "click") to an operation of a
 //   component (see OperationVisitor), by the component's path and type.
+// - A node at the top marked "template": true is not made with the screen;
+//   the code makes it as often as it needs (a list's rows, one entry per
+//   level), each time as a new node. A reference that starts "./" is found
+//   from the top node it belongs to ("./Lock", "./#Button"), so a template's
+//   own references point into each copy.
 //
 // A file is read and checked whole (its form, the types, the fields' names)
 // before anything is made; a fault reads "FILE: NODE: what", NODE the path
@@ -50,10 +55,17 @@ class ScreenFile {
   // Makes the screen's nodes under parent (at the scene's root when none);
   // false when a field or a connection cannot be set, and error says which.
   bool Build(GameObject* parent, const ScreenHooks& hooks, std::string& error) const;
+  // Makes one copy of the template node of that name under parent, named
+  // name (the template's own name when empty); nullptr and error on a fault.
+  GameObject* BuildTemplate(const std::string& templateName, GameObject* parent, const std::string& name,
+                            const ScreenHooks& hooks, std::string& error) const;
 
   const std::string& file() const { return file_; }
 
  private:
+  bool BuildNodes(const Json& nodes, GameObject* parent, const std::string& rename, const ScreenHooks& hooks,
+                  std::string& error, GameObject** first) const;
+
   std::string file_;
   Json nodes_;
 };

@@ -100,7 +100,7 @@ TEST_F(ScreenFileTest, ABrokenFileIsRefusedWithThePlaceOfItsFault) {
       {R"({"nodes": [)", "not valid JSON, at line 1, column 12"},
       {R"({"screens": []})", R"(a screen file is {"nodes": [...]})"},
       {R"({"nodes": [{"rect": {}}]})", "the file: a node without a name"},
-      {R"({"nodes": [{"name": "A", "colour": 1}]})", R"(A: no node key is named "colour" (keys: name, rect, active, components, children, on))"},
+      {R"({"nodes": [{"name": "A", "colour": 1}]})", R"(A: no node key is named "colour" (keys: name, rect, active, components, children, on, template))"},
       {R"({"nodes": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Imag"}]}]}]})",
        R"(A/B: components[0]: no component type is named "Imag")"},
       {R"({"nodes": [{"name": "A", "components": [{"type": "Text", "fields": {"fontsize": 3}}]}]})",
@@ -150,6 +150,37 @@ TEST_F(ScreenFileTest, AFieldOrAConnectionThatCannotBeMadeNamesItsNode) {
     EXPECT_EQ(error.rfind(std::string("s.json: ") + c.problem, 0), 0u) << error;
     engine.DestroyAll();
   }
+}
+
+// A template is made only when the code asks, as often as it asks, and its
+// "./" references and connections point into each copy.
+TEST_F(ScreenFileTest, ATemplateIsMadeAsOftenAsAskedEachCopyPointingIntoItself) {
+  constexpr const char* kRows = R"({"nodes": [
+    {"name": "List", "rect": {"stretch": true}},
+    {"name": "Row", "template": true, "rect": {"anchor": [0, 0], "position": [0, 0], "size": [100, 40]},
+     "components": [{"type": "Button"}, {"type": "Counter", "fields": {"button": "./#Button", "panel": "./Mark"}}],
+     "on": [{"event": "click", "target": "./#Counter", "operation": "Count"}],
+     "children": [{"name": "Mark", "rect": {"stretch": true}}]}]})";
+  std::string error;
+  const auto screen = ScreenFile::Parse(kRows, "rows.json", error);
+  ASSERT_TRUE(screen) << error;
+  ASSERT_TRUE(screen->Build(nullptr, hooks, error)) << error;
+  EXPECT_EQ(engine.FindByPath("Row"), nullptr) << "a template waits for the code";
+  GameObject* list = engine.FindByPath("List");
+  GameObject* one = screen->BuildTemplate("Row", list, "Row1", hooks, error);
+  GameObject* two = screen->BuildTemplate("Row", list, "Row2", hooks, error);
+  ASSERT_TRUE(one && two) << error;
+  EXPECT_EQ(two, engine.FindByPath("List/Row2"));
+  auto* counter = two->GetComponent<Counter>();
+  EXPECT_EQ(counter->button.get(), two->GetComponent<Button>());
+  EXPECT_EQ(counter->panel.get(), engine.FindByPath("List/Row2/Mark"));
+  two->GetComponent<Button>()->Tap();
+  EXPECT_EQ(counter->clicks, 1);
+  EXPECT_EQ(one->GetComponent<Counter>()->clicks, 0);
+  EXPECT_EQ(screen->BuildTemplate("Column", list, "", hooks, error), nullptr);
+  EXPECT_EQ(error, R"(rows.json: no template is named "Column")");
+  EXPECT_FALSE(ScreenFile::Parse(R"({"nodes": [{"name": "A", "children": [{"name": "B", "template": true}]}]})", "t.json", error));
+  EXPECT_EQ(error, R"(t.json: A/B: "template": true marks a node at the top)");
 }
 
 // A wide and deep tree: every node is made under its parent, and a fault in
