@@ -16,7 +16,6 @@ namespace {
 
 constexpr Captions kSeason{"SEASON", "СЕЗОН", "SEZON"};
 constexpr Captions kPart{"PART", "ЧАСТЬ", "BÖLÜM"};
-constexpr Captions kNextSeason{"NEXT SEASON", "СЛЕДУЮЩИЙ СЕЗОН", "SONRAKİ SEZON"};
 
 
 Captions Joined(const Captions& words, const std::string& number, std::string (&storage)[3]) {
@@ -62,9 +61,10 @@ GameObject* AddPage(const ScreenFile& screen, GameObject* canvas, int season, Me
     // Eleven entries, centred on the page.
     constexpr float kEntry = 96, kGap = 10;
     constexpr float kLeft = -(prefs::kLevelsPerPart * kEntry + (prefs::kLevelsPerPart - 1) * kGap) / 2;
-    Text* heading = ui::MakeLabel(ui::MakePinned(page, "Part" + std::to_string(part), {0.5f, 0}, {kLeft, y}, {200, 30}, {0, 0}),
-                                  Joined(kPart, std::to_string(part), words), 22, {0.7f, 0.74f, 0.86f, 1}, true);
-    heading->horizontal = Text::Align::kStart;
+    if (GameObject* heading = screens::BuildFromTemplate(screen, "Part", page, "Part" + std::to_string(part))) {
+      heading->GetComponent<RectTransform>()->anchoredPosition = {kLeft, y};
+      ui::Translate(heading->GetComponent<Text>(), Joined(kPart, std::to_string(part), words));
+    }
     const ui::Cells row = ui::Row({0.5f, 0}, {kLeft, y + 36}, {kEntry, 112}, kGap, {0, 0});
     for (int level = 1; level <= prefs::kLevelsPerPart; ++level) {
       AddEntry<Entry>(screen, page, row, level - 1, position++, prefs::LevelKey(season, part, level), level, menu);
@@ -72,10 +72,12 @@ GameObject* AddPage(const ScreenFile& screen, GameObject* canvas, int season, Me
   }
   *nextSeason = nullptr;
   if (season < prefs::kSeasons) {
-    GameObject* next = ui::MakePinned(page, "NextSeason", {0.5f, 0}, {0, 370 + extra * 0.3f}, {320, 60});
-    Button* button = ui::MakeButton(next, kNextSeason, "ui/button_green", 24);
-    button->SetInteractable(false);
-    *nextSeason = button;
+    if (GameObject* next = screens::BuildFromTemplate(screen, "NextSeason", page, "NextSeason")) {
+      next->GetComponent<RectTransform>()->anchoredPosition = {0, 370 + extra * 0.3f};
+      Button* button = next->GetComponent<Button>();
+      button->SetInteractable(false);
+      *nextSeason = button;
+    }
   }
   return page;
 }
@@ -107,12 +109,16 @@ std::optional<SceneBuild> PrepareLevelsScene(std::string& error) {
     std::vector<Button*> tabs;
     for (int season = 1; season <= prefs::kSeasons; ++season) {
       std::string words[3];
-      GameObject* tab = ui::MakeCell(canvas, "Tab" + std::to_string(season), tabRow, season - 1);
-      Button* button = ui::MakeButton(tab, Joined(kSeason, std::to_string(season), words), "ui/button_blue", 24);
+      GameObject* tab = screens::BuildFromTemplate(screen, "Tab", canvas, "Tab" + std::to_string(season));
+      if (!tab) continue;
+      tab->GetComponent<RectTransform>()->anchoredPosition = tabRow.PositionOf(season - 1);
+      Button* button = tab->GetComponent<Button>();
+      ui::Translate(ui::CaptionOf(button), Joined(kSeason, std::to_string(season), words));
       button->SetInteractable(season == 1);
       tabs.push_back(button);
       seasons->tabs.emplace_back(button);
     }
+    if (tabs.size() < static_cast<size_t>(prefs::kSeasons)) return;  // a broken screen file, logged
     Button* next1 = nullptr;
     Button* next2 = nullptr;
     Button* next3 = nullptr;

@@ -192,6 +192,14 @@ bool ScreenFile::Build(GameObject* parent, const ScreenHooks& hooks, std::string
   return BuildNodes(nodes, parent, "", hooks, error, nullptr);
 }
 
+std::vector<std::string> ScreenFile::templates() const {
+  std::vector<std::string> names;
+  for (const Json& node : nodes_) {
+    if (node.value("template", false)) names.push_back(node["name"].get<std::string>());
+  }
+  return names;
+}
+
 GameObject* ScreenFile::BuildTemplate(const std::string& templateName, GameObject* parent, const std::string& name,
                                       const ScreenHooks& hooks, std::string& error) const {
   for (const Json& node : nodes_) {

@@ -34,6 +34,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/field_json.h"
@@ -61,6 +62,8 @@ class ScreenFile {
                             const ScreenHooks& hooks, std::string& error) const;
 
   const std::string& file() const { return file_; }
+  // The names of its templates, in the file's order.
+  std::vector<std::string> templates() const;
 
  private:
   bool BuildNodes(const Json& nodes, GameObject* parent, const std::string& rename, const ScreenHooks& hooks,

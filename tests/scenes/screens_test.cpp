@@ -1,5 +1,6 @@
-// Every screen file the game ships reads, and makes its screen without a
-// fault: its types, fields, references and connections all hold.
+// Every screen file the game ships reads, and makes its screen and a copy
+// of each of its templates without a fault: its types, fields, references and
+// connections all hold.
 
 #include <filesystem>
 
@@ -24,7 +25,13 @@ TEST_F(ShippedScreens, EachReadsAndMakesItsScreen) {
     const std::optional<ScreenFile> screen = screens::ReadScreen(name, error);
     ASSERT_TRUE(screen) << error;
     bool made = false;
-    LoadScene("Screen " + name, [&] { made = screens::BuildScreen(*screen, nullptr, &error); });
+    LoadScene("Screen " + name, [&] {
+      made = screens::BuildScreen(*screen, nullptr, &error);
+      // And one copy of each template, as the code makes them.
+      for (const std::string& shape : screen->templates()) {
+        made = made && screens::BuildFromTemplate(*screen, shape, nullptr, shape) != nullptr;
+      }
+    });
     EXPECT_TRUE(made) << error;
   }
   EXPECT_GE(screens, 2);
