@@ -1,8 +1,6 @@
 #include "platform/ads/simulated_ads.h"
 
-#include <cmath>
-#include <cstdio>
-#include <nlohmann/json.hpp>
+#include <cstdlib>
 
 #include "platform/audio/audio.h"
 #include "platform/core/files.h"
@@ -19,7 +17,6 @@
 namespace gb::ads {
 namespace {
 
-using nlohmann::json;
 
 // ---- Settings ------------------------------------------------------------------------------
 
@@ -164,13 +161,9 @@ std::optional<SimulatedAdSettings> SimulatedAdSettings::Load(const std::string& 
     error = problem;
     return std::nullopt;
   }
-  json document;
-  try {
-    document = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = path + ": not valid JSON, at " + PlaceInText(text, e.byte > 0 ? e.byte - 1 : 0);
-    return std::nullopt;
-  }
+  std::optional<Json> parsed = ParseJsonText(text, path, error);
+  if (!parsed) return std::nullopt;
+  const Json& document = *parsed;
   if (!document.is_object()) {
     error = path + ": not a JSON object";
     return std::nullopt;

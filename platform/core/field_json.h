@@ -3,6 +3,7 @@
 // a component into a JSON object (the dump) and set one field from a JSON
 // value (level maps). Only the code that reads or writes JSON includes this.
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,13 @@ namespace gb {
 Json FloatJson(float value);
 // The same digits without std::to_chars, for standard libraries that lack it.
 std::string ShortestFloatText(float value);
+
+// Parses the JSON text of a file. Nesting is bounded before the parser sees
+// the text, so a hostile file cannot exhaust the stack; on a fault nothing,
+// and error names the file and the place ("FILE: not valid JSON, at line 3,
+// column 14").
+std::optional<Json> ParseJsonText(const std::string& text, const std::string& file, std::string& error,
+                                  int maxNesting = 64);
 
 // Writes every field of a component as a JSON object (name -> value).
 class JsonFieldWriter : public FieldVisitor {

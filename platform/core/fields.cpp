@@ -8,6 +8,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
 #include "platform/core/game_object.h"
 
 namespace gb {
@@ -303,6 +304,34 @@ void ComponentRefJson(const Component* component, Json& out) {
     out = component->gameObject().path() + "#" + component->TypeName();
   } else {
     out = nullptr;
+  }
+}
+
+std::optional<Json> ParseJsonText(const std::string& text, const std::string& file, std::string& error, int maxNesting) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxNesting) {
+        error = file + ": nested deeper than " + std::to_string(maxNesting) + " levels, at " + PlaceInText(text, i);
+        return std::nullopt;
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    error = file + ": not valid JSON, at " + PlaceInText(text, e.byte > 0 ? e.byte - 1 : 0);
+    return std::nullopt;
   }
 }
 

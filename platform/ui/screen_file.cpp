@@ -162,13 +162,9 @@ std::optional<ScreenFile> ScreenFile::Read(const std::string& path, std::string&
 }
 
 std::optional<ScreenFile> ScreenFile::Parse(const std::string& text, const std::string& file, std::string& error) {
-  Json document;
-  try {
-    document = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    error = file + ": not valid JSON, at " + PlaceInText(text, e.byte > 0 ? e.byte - 1 : 0);
-    return std::nullopt;
-  }
+  std::optional<Json> parsed = ParseJsonText(text, file, error);
+  if (!parsed) return std::nullopt;
+  Json& document = *parsed;
   if (!document.is_object() || !document.contains("nodes") || document.size() != 1) {
     error = file + ": a screen file is {\"nodes\": [...]}";
     return std::nullopt;

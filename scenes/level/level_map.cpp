@@ -26,33 +26,12 @@ struct MapFault {
 
 [[noreturn]] void Fault(const std::string& message) { throw MapFault{message}; }
 
-// "line 3, column 14" of a byte of text.
-// Parses a JSON file. Nesting is bounded before the parser sees the text, so
-// a hostile file cannot exhaust the stack; a fault names the place.
+// Parses a JSON file, nested no deeper than a map ever is.
 Json ParseDocument(const std::string& text, const std::string& file) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxNesting) {
-        Fault(file + ": nested deeper than " + std::to_string(kMaxNesting) + " levels, at " + PlaceInText(text, i));
-      }
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    Fault(file + ": not valid JSON, at " + PlaceInText(text, e.byte > 0 ? e.byte - 1 : 0));
-  }
+  std::string error;
+  std::optional<Json> document = ParseJsonText(text, file, error, kMaxNesting);
+  if (!document) Fault(error);
+  return std::move(*document);
 }
 
 const Json* Find(const Json& object, const char* key) {
