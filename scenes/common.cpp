@@ -97,15 +97,20 @@ std::string SetTexts(Component& component, const std::string& field, const Json&
 }  // namespace
 
 std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error) {
-  AddPlatformComponentTypes();
-  ComponentTypes::Add<PickerWheel>();
-  ComponentTypes::Add<Delete>();
-  ComponentTypes::Add<Game>();
-  ComponentTypes::Add<LockMark>();
-  ComponentTypes::Add<Demo>();
-  ComponentTypes::Add<RewardedAdScript>();
-  ComponentTypes::Add<RewardButton>();
-  ComponentTypes::Add<MusicAfterAd>();
+  // The types the game's screen files name, known once for the run.
+  static const bool known = [] {
+    AddPlatformComponentTypes();
+    ComponentTypes::Add<PickerWheel>();
+    ComponentTypes::Add<Delete>();
+    ComponentTypes::Add<Game>();
+    ComponentTypes::Add<LockMark>();
+    ComponentTypes::Add<Demo>();
+    ComponentTypes::Add<RewardedAdScript>();
+    ComponentTypes::Add<RewardButton>();
+    ComponentTypes::Add<MusicAfterAd>();
+    return true;
+  }();
+  (void)known;
   return ScreenFile::Read(AssetPath("screens/" + name + ".json"), error);
 }
 

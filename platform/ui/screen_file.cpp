@@ -181,11 +181,11 @@ std::optional<ScreenFile> ScreenFile::Parse(const std::string& text, const std::
 }
 
 bool ScreenFile::Build(GameObject* parent, const ScreenHooks& hooks, std::string& error) const {
-  Json nodes = Json::array();
+  std::vector<const Json*> tops;
   for (const Json& node : nodes_) {
-    if (!node.value("template", false)) nodes.push_back(node);
+    if (!node.value("template", false)) tops.push_back(&node);
   }
-  return BuildNodes(nodes, parent, "", hooks, error, nullptr);
+  return BuildNodes(tops, parent, "", hooks, error, nullptr);
 }
 
 std::vector<std::string> ScreenFile::templates() const {
@@ -201,15 +201,15 @@ GameObject* ScreenFile::BuildTemplate(const std::string& templateName, GameObjec
   for (const Json& node : nodes_) {
     if (!node.value("template", false) || node["name"] != templateName) continue;
     GameObject* made = nullptr;
-    if (!BuildNodes(Json::array({node}), parent, name, hooks, error, &made)) return nullptr;
+    if (!BuildNodes({&node}, parent, name, hooks, error, &made)) return nullptr;
     return made;
   }
   error = file_ + ": no template is named " + QuotedText(templateName);
   return nullptr;
 }
 
-bool ScreenFile::BuildNodes(const Json& nodes, GameObject* parent, const std::string& rename, const ScreenHooks& hooks,
-                            std::string& error, GameObject** first) const {
+bool ScreenFile::BuildNodes(const std::vector<const Json*>& tops, GameObject* parent, const std::string& rename,
+                            const ScreenHooks& hooks, std::string& error, GameObject** first) const {
   Engine& engine = Engine::Current();
   struct Made {
     const Json* node;
@@ -220,37 +220,44 @@ bool ScreenFile::BuildNodes(const Json& nodes, GameObject* parent, const std::st
   };
   std::vector<Made> made;
   // First every object and component, so that references find their targets.
-  std::function<void(const Json&, GameObject*, const std::string&, GameObject*)> make =
-      [&](const Json& list, GameObject* under, const std::string& at, GameObject* top) {
-    for (const Json& node : list) {
-      const std::string name = node["name"].get<std::string>();
-      GameObject* object = engine.CreateObject(at.empty() && !rename.empty() ? rename : name, under);
-      if (at.empty() && first && !*first) *first = object;
-      Made m{&node, object, (at.empty() ? "" : at + "/") + name, {}, top ? top : object};
-      if (node.contains("rect")) {
-        const Json& r = node["rect"];
-        auto* rect = object->AddComponent<RectTransform>();
-        if (r.contains("stretch")) {
-          const Json& s = r["stretch"];
-          if (s.is_array()) rect->Stretch(s[0].get<float>(), s[1].get<float>(), s[2].get<float>(), s[3].get<float>());
-          else rect->Stretch();
-        } else if (r.contains("anchor")) {
-          rect->Pin(Vector2Of(r["anchor"]), Vector2Of(r["position"]), Vector2Of(r["size"]),
-                    r.contains("pivot") ? Vector2Of(r["pivot"]) : Vector2{0.5f, 0.5f});
-        }
-        if (r.value("safeArea", false)) rect->safeArea = true;
+  // A node's path in the file names it in messages; top is the top node it
+  // belongs to (itself at the top).
+  std::function<GameObject*(const Json&, GameObject*, const std::string&, const std::string&, GameObject*)> make =
+      [&](const Json& node, GameObject* under, const std::string& name, const std::string& path, GameObject* top) {
+    GameObject* object = engine.CreateObject(name, under);
+    Made m{&node, object, path, {}, top ? top : object};
+    if (node.contains("rect")) {
+      const Json& r = node["rect"];
+      auto* rect = object->AddComponent<RectTransform>();
+      if (r.contains("stretch")) {
+        const Json& s = r["stretch"];
+        if (s.is_array()) rect->Stretch(s[0].get<float>(), s[1].get<float>(), s[2].get<float>(), s[3].get<float>());
+        else rect->Stretch();
+      } else if (r.contains("anchor")) {
+        rect->Pin(Vector2Of(r["anchor"]), Vector2Of(r["position"]), Vector2Of(r["size"]),
+                  r.contains("pivot") ? Vector2Of(r["pivot"]) : Vector2{0.5f, 0.5f});
       }
-      if (node.contains("components")) {
-        for (const Json& c : node["components"]) m.components.push_back(ComponentTypes::Make(*object, c["type"].get<std::string>()));
-      }
-      const std::string path = m.path;  // made grows while the children are made
-      GameObject* mine = m.top;
-      made.push_back(std::move(m));
-      if (node.contains("children")) make(node["children"], object, path, mine);
-      if (node.contains("active") && !node["active"].get<bool>()) object->SetActive(false);
+      if (r.value("safeArea", false)) rect->safeArea = true;
     }
+    if (node.contains("components")) {
+      for (const Json& c : node["components"]) m.components.push_back(ComponentTypes::Make(*object, c["type"].get<std::string>()));
+    }
+    GameObject* mine = m.top;
+    made.push_back(std::move(m));  // made grows while the children are made: m is not used after
+    if (node.contains("children")) {
+      for (const Json& child : node["children"]) {
+        const std::string childName = child["name"].get<std::string>();
+        make(child, object, childName, path + "/" + childName, mine);
+      }
+    }
+    if (node.contains("active") && !node["active"].get<bool>()) object->SetActive(false);
+    return object;
   };
-  make(nodes, parent, "", nullptr);
+  for (const Json* top : tops) {
+    const std::string name = top->at("name").get<std::string>();
+    GameObject* object = make(*top, parent, rename.empty() ? name : rename, name, nullptr);
+    if (first && !*first) *first = object;
+  }
   // A "./" reference, from the top node it belongs to.
   auto resolve = [](const Json& value, const GameObject* top) {
     if (!value.is_string() || value.get<std::string>().rfind("./", 0) != 0) return value;

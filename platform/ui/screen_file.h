@@ -66,8 +66,10 @@ class ScreenFile {
   std::vector<std::string> templates() const;
 
  private:
-  bool BuildNodes(const Json& nodes, GameObject* parent, const std::string& rename, const ScreenHooks& hooks,
-                  std::string& error, GameObject** first) const;
+  // Makes the given top nodes (the first renamed when rename is given);
+  // first, when given, is set to the first one made.
+  bool BuildNodes(const std::vector<const Json*>& tops, GameObject* parent, const std::string& rename,
+                  const ScreenHooks& hooks, std::string& error, GameObject** first) const;
 
   std::string file_;
   Json nodes_;
