@@ -1,6 +1,8 @@
 #include "app/bot_trial.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/session.h"
 #include "game/bot/bot.h"
@@ -121,17 +123,17 @@ MatchTrial PlayMatchWithBots(const std::string& arena, uint64_t seed, double max
       bot->pressOn = false;
     }
   }
-  const std::string key = manager->keyName;
-  const int players = static_cast<int>(manager->player.size());
+  // The referee counts the win in the winner's tally ("P2" and the key).
+  std::vector<std::string> tallies;
+  for (size_t k = 1; k <= manager->player.size(); ++k) tallies.push_back("P" + std::to_string(k) + manager->keyName);
   manager->ClosePanelStart();
-  const double until = session.runTime() + maxSeconds;
-  while (!session.failed() && session.runTime() < until) {
+  const double began = session.runTime();
+  while (!session.failed() && session.runTime() < began + maxSeconds) {
     session.Frame(Session::kHeadlessFrameSeconds);
-    // The referee counts the win in the winner's tally ("P2" and the key).
-    for (int k = 1; k <= players; ++k) {
-      if (session.prefs().GetInt("P" + std::to_string(k) + key) > 0) {
-        trial.winner = k;
-        trial.seconds = session.runTime() - (until - maxSeconds);
+    for (size_t k = 0; k < tallies.size(); ++k) {
+      if (session.prefs().GetInt(tallies[k]) > 0) {
+        trial.winner = static_cast<int>(k) + 1;
+        trial.seconds = session.runTime() - began;
         return trial;
       }
     }

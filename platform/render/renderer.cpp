@@ -301,6 +301,17 @@ void Renderer::DropStillPictures() {
   kept_.clear();
 }
 
+bool Renderer::SizePicture(StillPicture& picture, int w, int h) {
+  if (picture.texture && picture.width == w && picture.height == h) return true;
+  if (picture.texture) SDL_DestroyTexture(picture.texture);
+  picture = {};
+  picture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!picture.texture) return false;
+  picture.width = w;
+  picture.height = h;
+  return true;
+}
+
 bool Renderer::DrawKept(const void* owner, uint64_t key, const std::function<void()>& draw, const Rect* opaqueArea) {
   if (stillFailed_ || !keepStill_ || !EnsureTarget()) return false;
   const int w = viewport_.outputWidth, h = viewport_.outputHeight;
@@ -309,17 +320,10 @@ bool Renderer::DrawKept(const void* owner, uint64_t key, const std::function<voi
   look.Add(textureGeneration_);
   for (float part : {viewport_.scale, viewport_.offsetX, viewport_.offsetY}) look.Add(part);
   StillPicture& picture = kept_[owner];
-  if (!picture.texture || picture.width != w || picture.height != h) {
-    if (picture.texture) SDL_DestroyTexture(picture.texture);
-    picture = {};
-    picture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!picture.texture) {
-      kept_.erase(owner);
-      stillFailed_ = true;
-      return false;
-    }
-    picture.width = w;
-    picture.height = h;
+  if (!SizePicture(picture, w, h)) {
+    kept_.erase(owner);
+    stillFailed_ = true;
+    return false;
   }
   SDL_SetTextureBlendMode(picture.texture, opaqueArea ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (picture.key != look.value) {
@@ -400,17 +404,10 @@ bool Renderer::DrawStillRun(size_t index, const std::vector<Drawable>& sorted, s
   }
   if (stills_.size() <= index) stills_.resize(index + 1);
   StillPicture& picture = stills_[index];
-  if (!picture.texture || picture.width != w || picture.height != h) {
-    if (picture.texture) SDL_DestroyTexture(picture.texture);
-    picture = {};
-    picture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!picture.texture) {
-      stillFailed_ = true;
-      if (bottom) FillRect(camera.playArea, camera.background);
-      return false;
-    }
-    picture.width = w;
-    picture.height = h;
+  if (!SizePicture(picture, w, h)) {
+    stillFailed_ = true;
+    if (bottom) FillRect(camera.playArea, camera.background);
+    return false;
   }
   if (picture.key != look.value) {
     std::vector<DrawCall>* recording = recording_;

@@ -202,6 +202,9 @@ class Renderer : public EngineService {
     uint64_t key = 0;
     SDL_Rect bounds{};  // output pixels it holds
   };
+  // Gives the picture a target texture of w x h (a fresh one when the size
+  // changed); false when the device makes none.
+  bool SizePicture(StillPicture& picture, int w, int h);
   std::vector<StillPicture> stills_;
   std::map<const void*, StillPicture> kept_;
   bool stillFailed_ = false;  // the device takes no such texture: layers are drawn as they are
