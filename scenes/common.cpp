@@ -7,7 +7,9 @@
 #include "game/economy/fortune_wheel.h"
 #include "game/level/game.h"
 #include "game/level/level_selection.h"
+#include "game/level/menu_backdrop.h"
 #include "game/level/menus.h"
+#include "game/foundation/volume.h"
 #include "platform/wheel/picker_wheel.h"
 #include "platform/core/component_types.h"
 #include "platform/core/files.h"
@@ -85,7 +87,12 @@ namespace {
 // run's language from the first frame and kept for the others.
 std::string SetTexts(Component& component, const std::string& field, const Json& texts) {
   auto* text = dynamic_cast<Text*>(&component);
-  if (!text || field != "text") return "only a Text's \"text\" comes in three languages";
+  if (!text || field != "text") {
+    // A field that keeps its three texts (CaptionTexts) reads them itself.
+    JsonFieldSetter setter(field, texts);
+    component.Describe(setter);
+    return setter.error;
+  }
   for (const char* code : {"en", "ru", "tr"}) {
     if (!texts[code].is_string()) return std::string("the text for \"") + code + "\" is not a text";
   }
@@ -108,6 +115,18 @@ std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error
     ComponentTypes::Add<RewardedAdScript>();
     ComponentTypes::Add<RewardButton>();
     ComponentTypes::Add<MusicAfterAd>();
+    ComponentTypes::Add<AudioSource>();
+    ComponentTypes::Add<BackKey>();
+    ComponentTypes::Add<BackdropMaze>();
+    ComponentTypes::Add<BackdropWalker>();
+    ComponentTypes::Add<MenuScript>();
+    ComponentTypes::Add<MenuHistory>();
+    ComponentTypes::Add<RateTheGame>();
+    ComponentTypes::Add<PanelActionsSale>();
+    ComponentTypes::Add<LeaveQuestion>();
+    ComponentTypes::Add<SettingSwitch>();
+    ComponentTypes::Add<SliderMusic>();
+    ComponentTypes::Add<VolumeValue>();
     return true;
   }();
   (void)known;

@@ -15,6 +15,16 @@ class BackKey : public Component {
 
   std::function<void()> action;
 
+  // "back": the key pressed (after what action already does).
+  void Events(EventVisitor& v) override {
+    v.Event("back", [this](std::function<void()> listener) {
+      action = [before = std::move(action), listener = std::move(listener)] {
+        if (before) before();
+        listener();
+      };
+    });
+  }
+
  protected:
   void Update() override {
     bool pressed = Input::GetKeyDown(KeyCode::Escape) || (Input::NavigationBack() && !Input::covered());

@@ -1,5 +1,6 @@
 #include "game/foundation/language.h"
 
+#include "platform/core/field_json.h"
 #include "platform/core/singleton.h"
 #include "platform/input/input.h"
 #include "platform/locale/locale.h"
@@ -25,6 +26,19 @@ const Captions& ByDevice(const Captions& touch, const Captions& keys, const Capt
 std::string Pick(const Captions& captions) {
   const Language* language = Language::Instance.get();
   return Pick(language ? language->CurrentLanguage : std::string(), captions);
+}
+
+void FieldCodec<CaptionTexts>::ToJson(const CaptionTexts& v, Json& out) { out = Json{{"en", v.en}, {"ru", v.ru}, {"tr", v.tr}}; }
+
+std::string FieldCodec<CaptionTexts>::FromJson(const Json& j, CaptionTexts& v) {
+  if (!j.is_object() || j.size() != 3) return "expected texts {\"en\": ..., \"ru\": ..., \"tr\": ...}, got " + JsonKind(j);
+  CaptionTexts read;
+  for (const auto& [code, text] : {std::pair{"en", &read.en}, std::pair{"ru", &read.ru}, std::pair{"tr", &read.tr}}) {
+    if (!j.contains(code) || !j[code].is_string()) return std::string("the text for \"") + code + "\" is missing or not a text";
+    *text = j[code].get<std::string>();
+  }
+  v = std::move(read);
+  return {};
 }
 
 std::string LanguageCodeOf(const std::string& deviceLanguage) {

@@ -21,6 +21,20 @@ struct Captions {
   const char* tr;
 };
 
+// A text in the three languages that a component keeps (a setting's caption
+// for each of its states); in data {"en": ..., "ru": ..., "tr": ...}.
+struct CaptionTexts {
+  std::string en, ru, tr;
+  CaptionTexts() = default;
+  CaptionTexts(const Captions& c) : en(c.en), ru(c.ru), tr(c.tr) {}  // NOLINT: a caption keeps its texts
+  Captions view() const { return {en.c_str(), ru.c_str(), tr.c_str()}; }
+};
+template <>
+struct FieldCodec<CaptionTexts> {
+  static void ToJson(const CaptionTexts& v, Json& out);
+  static std::string FromJson(const Json& j, CaptionTexts& v);
+};
+
 // The text for a language code: "en" English, "ru" Russian, "tr" Turkish,
 // any other code (or none) Russian.
 std::string Pick(const std::string& code, const Captions& captions);

@@ -34,8 +34,12 @@ void VolumeValue::Start() {
 void VolumeValue::SetVolume(float valueVol) {
   if (AudioSource* theme = mainTheme.get()) theme->SetVolume(valueVol);
   PlayerPrefs::SetFloat(prefs::kVolume, valueVol);
+  if (Text* shown = percent.get()) shown->SetText(std::to_string(static_cast<int>(valueVol * 100.0f + 0.5f)) + "%");
 }
 
-void VolumeValue::Describe(FieldVisitor& v) { v.Field("mainTheme", mainTheme); }
+void VolumeValue::Describe(FieldVisitor& v) {
+  v.Field("mainTheme", mainTheme);
+  v.Field("percent", percent);
+}
 
 }  // namespace gb

@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/widgets.h"
 
 namespace gb {
@@ -27,11 +28,13 @@ class VolumeValue : public Component {
   GB_COMPONENT(VolumeValue)
 
   Ref<AudioSource> mainTheme;
+  Ref<Text> percent;  // the volume in per cent beside the slider
 
-  // Bound to the slider's value-changed event: the theme follows at once and
-  // the value is saved.
+  // Bound to the slider's value-changed event: the theme follows at once,
+  // the value is saved and shown.
   void SetVolume(float valueVol);
   void Describe(FieldVisitor& v) override;
+  void Operations(OperationVisitor& v) override { v.Operation("SetVolume", [this](float value) { SetVolume(value); }); }
 
  protected:
   void Awake() override;

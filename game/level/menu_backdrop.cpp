@@ -62,9 +62,28 @@ void BackdropMaze::Describe(FieldVisitor& v) {
   v.Field("cellSize", cellSize);
 }
 
+const std::vector<Vector2Int>& BackdropWalker::Loop() {
+  if (corners == loopOf_) return loop_;
+  loopOf_ = corners;
+  loop_.clear();
+  for (size_t i = 0; i < corners.size(); ++i) {
+    Vector2Int at = corners[i];
+    const Vector2Int to = corners[(i + 1) % corners.size()];
+    // Straight to the next corner, one cell a step (a corner off the lane's
+    // line is reached across first, then along).
+    while (!(at == to)) {
+      loop_.push_back(at);
+      if (at.x != to.x) at.x += at.x < to.x ? 1 : -1;
+      else at.y += at.y < to.y ? 1 : -1;
+    }
+  }
+  return loop_;
+}
+
 void BackdropWalker::Update() {
   const BackdropMaze* m = maze.get();
   auto* rect = GetComponent<RectTransform>();
+  const std::vector<Vector2Int>& loop = Loop();
   if (!m || !rect || loop.size() < 2) return;
   travelled_ += cellsPerSecond * Time::deltaTime();
   const float n = static_cast<float>(loop.size());
@@ -83,6 +102,7 @@ void BackdropWalker::Update() {
 
 void BackdropWalker::Describe(FieldVisitor& v) {
   v.Field("maze", maze);
+  v.Field("corners", corners);
   v.Field("cellsPerSecond", cellsPerSecond);
   v.Field("lag", lag);
   v.Field("look", look);

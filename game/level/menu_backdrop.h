@@ -29,12 +29,14 @@ class BackdropMaze : public Graphic {
 };
 
 // Walks an image round a loop of cells of the maze, facing where it goes; a
-// follower walks the same loop lag cells behind.
+// follower walks the same loop lag cells behind. The loop is given by its
+// corners: straight lanes from each to the next, and from the last back to
+// the first.
 class BackdropWalker : public Component {
   GB_COMPONENT(BackdropWalker)
 
   Ref<BackdropMaze> maze;
-  std::vector<Vector2Int> loop;  // cells, each next to the one before; the last next to the first
+  std::vector<Vector2Int> corners;
   float cellsPerSecond = 1.4f;
   float lag = 0.0f;              // cells behind the loop's start
   std::string look;              // sprite base: LOOK/FACING/FRAME
@@ -46,6 +48,9 @@ class BackdropWalker : public Component {
   void Update() override;
 
  private:
+  // The loop's cells, each next to the one before, from the corners.
+  const std::vector<Vector2Int>& Loop();
+  std::vector<Vector2Int> loop_, loopOf_;
   float travelled_ = 0.0f;
 };
 

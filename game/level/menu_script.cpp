@@ -1,6 +1,8 @@
 #include "game/level/menu_script.h"
 
+#include "game/foundation/pref_keys.h"
 #include "game/foundation/sound_players.h"
+#include "platform/prefs/preference_store.h"
 
 namespace gb {
 
@@ -29,5 +31,20 @@ void MenuScript::LevelName(const std::string& name) {
 }
 
 void MenuScript::LevelNameInvoke() { SceneManager::LoadScene(nameScene); }
+
+void MenuScript::ContinueStory() {
+  for (const std::string& key : prefs::AllLevelKeys()) {
+    if (PlayerPrefs::GetInt(key) != 3) {
+      LevelName(key);
+      return;
+    }
+  }
+  LevelName(prefs::AllLevelKeys().back());
+}
+
+void MenuScript::Operations(OperationVisitor& v) {
+  v.Operation("LevelName", [this](const std::string& scene) { LevelName(scene); });
+  v.Operation("ContinueStory", [this] { ContinueStory(); });
+}
 
 }  // namespace gb

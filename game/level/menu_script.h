@@ -22,8 +22,13 @@ class MenuScript : public Component {
   // A scene by name; a name that is no scene loads nothing.
   void LevelName(const std::string& name);
   void LevelNameInvoke();
+  // The story from where the player is: the first level not yet won with
+  // three stars, in the order of the seasons (the last one when all are).
+  void ContinueStory();
 
   void Describe(FieldVisitor& v) override { v.Field("nameScene", nameScene); }
+  // LevelName with the scene's name, ContinueStory.
+  void Operations(OperationVisitor& v) override;
 };
 
 // The click of a menu button that changes the scene.

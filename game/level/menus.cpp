@@ -5,7 +5,9 @@
 #include "game/foundation/sound_players.h"
 #include "game/level/game_manager.h"
 #include "game/level/menu_exit.h"
+#include "platform/core/field_json.h"
 #include "platform/core/singleton.h"
+#include "platform/device/device.h"
 #include "platform/prefs/preference_store.h"
 
 namespace gb {
@@ -48,6 +50,19 @@ void MenuHistory::Start() {
   for (const ObjectRef* o : {&knopka1, &knopka2, &knopka3, &knopka4}) SetShown(*o, false);
   Invoke(&MenuHistory::OpenCanvas1, 2.5f);
   Invoke(&MenuHistory::OpenCanvas2, 3.0f);
+  Invoke([this] { SetShown(skip, false); }, 3.0f);
+}
+
+void MenuHistory::ShowNow() {
+  OpenCanvas1();
+  OpenCanvas2();
+  SetShown(skip, false);
+}
+
+void MenuHistory::Operations(OperationVisitor& v) {
+  v.Operation("Pokaz", [this] { Pokaz(); });
+  v.Operation("PokazArena", [this] { PokazArena(); });
+  v.Operation("ShowNow", [this] { ShowNow(); });
 }
 
 void MenuHistory::OpenCanvas1() {
@@ -88,11 +103,40 @@ void MenuHistory::Describe(FieldVisitor& v) {
   v.Field("canvas3", canvas3);
   v.Field("canvas4", canvas4);
   v.Field("canvas5", canvas5);
+  v.Field("skip", skip);
 }
 
 // ---- The small ones -------------------------------------------------------------------------
 
 void PanelActionsSale::ClosePanel() { SetShown(panelActions, false); }
+
+void LeaveQuestion::Back() {
+  if (PanelActionsSale* s = settings.get(); s && Shown(s->panelActions)) {
+    s->ClosePanel();
+  } else {
+    SetShown(question, !Shown(question));
+  }
+}
+
+void LeaveQuestion::Leave() { device::Quit(); }
+
+void LeaveQuestion::Operations(OperationVisitor& v) {
+  v.Operation("Back", [this] { Back(); });
+  v.Operation("Stay", [this] { Stay(); });
+  v.Operation("Leave", [this] { Leave(); });
+}
+
+template <>
+struct FieldCodec<SettingSwitch::Effect> : EnumCodec<SettingSwitch::Effect> {
+  static constexpr const char* kWhat = "a switch's effect";
+  static constexpr EnumName kNames[] = {{static_cast<int>(SettingSwitch::Effect::kNone), "none"},
+                                        {static_cast<int>(SettingSwitch::Effect::kFullscreen), "fullscreen"},
+                                        {static_cast<int>(SettingSwitch::Effect::kBuzz), "buzz"}};
+};
+
+void SettingSwitch::Awake() {
+  if (effect == Effect::kFullscreen) fallback = device::FullscreenByDefault();
+}
 
 bool SettingSwitch::On() const { return prefs::SwitchOn(key, fallback); }
 
@@ -101,16 +145,21 @@ void SettingSwitch::Toggle() {
   PlayerPrefs::SetInt(key, on ? 1 : 0);
   Play<SoundVzik>();
   Show();
+  if (effect == Effect::kFullscreen) device::SetFullscreen(on);
+  if (effect == Effect::kBuzz && on) device::Buzz(0.5f, 0.08f);  // what it feels like
   if (onChange) onChange(on);
 }
 
 void SettingSwitch::Show() {
-  if (Text* t = caption.get()) t->SetText(Pick(On() ? whenOn : whenOff));
+  if (Text* t = caption.get()) t->SetText(Pick((On() ? whenOn : whenOff).view()));
 }
 
 void SettingSwitch::Describe(FieldVisitor& v) {
   v.Field("key", key);
   v.Field("fallback", fallback);
+  v.Field("effect", effect);
+  v.Field("whenOn", whenOn);
+  v.Field("whenOff", whenOff);
   v.Field("caption", caption);
   v.Computed("on", [this] { return On(); });
 }

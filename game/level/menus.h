@@ -19,6 +19,7 @@ class MenuHistory : public Component {
   ObjectRef knopka3, knopka4;  // the arena choices
   ObjectRef canvas1, canvas2;  // shown 2.5 s after the menu starts
   ObjectRef canvas3, canvas4, canvas5;  // shown 3 s after
+  ObjectRef skip;  // "tap to start": shows the menu at once, gone once it shows
 
   void OpenCanvas1();
   void OpenCanvas2();
@@ -27,8 +28,11 @@ class MenuHistory : public Component {
   // The arena button: shows knopka3 alone, or hides knopka3 and knopka4.
   void PokazArena();
   void OpenLang() {}
+  // The tap that does not wait: the whole menu at once, and no more skip.
+  void ShowNow();
 
   void Describe(FieldVisitor& v) override;
+  void Operations(OperationVisitor& v) override;
 
  protected:
   void Start() override;
@@ -39,29 +43,63 @@ class PanelActionsSale : public Component {
 
   ObjectRef panelActions;
 
+  void OpenPanel() { SetShown(panelActions, true); }
   void ClosePanel();
   void Describe(FieldVisitor& v) override { v.Field("panelActions", panelActions); }
+  void Operations(OperationVisitor& v) override {
+    v.Operation("OpenPanel", [this] { OpenPanel(); });
+    v.Operation("ClosePanel", [this] { ClosePanel(); });
+  }
+};
+
+// The way out of the game asks first, so a back key pressed once too often
+// keeps the player in: the back key closes the settings when they are open,
+// or shows the question (and, pressed again, hides it).
+class LeaveQuestion : public Component {
+  GB_COMPONENT(LeaveQuestion)
+
+  ObjectRef question;
+  Ref<PanelActionsSale> settings;
+
+  void Back();
+  void Stay() { SetShown(question, false); }
+  // Ends the game, as closing its window does.
+  void Leave();
+
+  void Describe(FieldVisitor& v) override {
+    v.Field("question", question);
+    v.Field("settings", settings);
+  }
+  void Operations(OperationVisitor& v) override;
 };
 
 // A switch of the settings over an int preference: 1 on, 0 off, and its
 // fallback while the store holds none. Its caption tells the state in the
 // run's language; a tap turns it over, stores it and tells onChange.
 // The settings have three: "reduceMotion" (no shake or flash of the
-// screen, see Feedback), "fullscreen" and "vibration".
+// screen, see Feedback), "fullscreen" and "vibration". What turning it over
+// does at once is its effect: the whole screen, or a buzz that shows what
+// vibration feels like; a fullscreen switch falls back to the device's own
+// wish (FullscreenByDefault).
 class SettingSwitch : public Component {
   GB_COMPONENT(SettingSwitch)
 
+  enum class Effect { kNone, kFullscreen, kBuzz };
+
   std::string key;
   bool fallback = false;
-  Captions whenOn{"", "", ""}, whenOff{"", "", ""};
+  Effect effect = Effect::kNone;
+  CaptionTexts whenOn, whenOff;
   Ref<Text> caption;
   std::function<void(bool)> onChange;
 
   bool On() const;
   void Toggle();
   void Describe(FieldVisitor& v) override;
+  void Operations(OperationVisitor& v) override { v.Operation("Toggle", [this] { Toggle(); }); }
 
  protected:
+  void Awake() override;
   void Start() override { Show(); }
 
  private:

@@ -273,7 +273,7 @@ void AudioSource::Describe(FieldVisitor& v) {
   v.Field("clip", clip);
   v.Field("loop", loop);
   v.Field("playOnAwake", playOnAwake);
-  v.Field("volume", volume_, FieldFlags::kPrivate);
+  v.Computed("volume", [this] { return volume_; }, [this](float value) { SetVolume(value); });
   v.Field("plays", plays_, FieldFlags::kPrivate);
   v.Computed("playing", [this] { return isPlaying(); });
 }

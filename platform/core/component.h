@@ -55,6 +55,8 @@ class Component {
   virtual void Describe(FieldVisitor&) {}
   // Lists what a screen's widgets may call (see OperationVisitor).
   virtual void Operations(OperationVisitor&) {}
+  // Lists what it raises that a screen's widgets may connect (see EventVisitor).
+  virtual void Events(EventVisitor&) {}
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;

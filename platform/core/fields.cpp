@@ -121,6 +121,19 @@ bool AsNumber(const Json& j, double& out) {
 
 void FieldCodec<Vector2>::ToJson(const Vector2& v, Json& out) { out = Json::array({FloatJson(v.x), FloatJson(v.y)}); }
 
+void FieldCodec<Vector2Int>::ToJson(const Vector2Int& v, Json& out) { out = Json::array({v.x, v.y}); }
+
+std::string FieldCodec<Vector2Int>::FromJson(const Json& j, Vector2Int& v) {
+  if (!j.is_array() || j.size() != 2) return "expected a cell [column, row], got " + JsonKind(j);
+  Vector2Int cell;
+  for (int* part : {&cell.x, &cell.y}) {
+    std::string error = FieldCodec<int>::FromJson(j[part == &cell.x ? 0 : 1], *part);
+    if (!error.empty()) return "a cell [column, row]: " + error;
+  }
+  v = cell;
+  return {};
+}
+
 void FieldCodec<Vector3>::ToJson(const Vector3& v, Json& out) {
   out = Json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z)});
 }

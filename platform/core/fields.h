@@ -83,13 +83,34 @@ std::string JsonKind(const Json& j);
 std::string QuotedText(std::string_view text, size_t most = 40);
 
 // The operations a component offers to a screen's widgets ("a click calls
-// Delete.DeleteAll"), listed once beside Describe:
+// Delete.DeleteAll"), listed once beside Describe. One may take a text the
+// screen file gives with the connection (the scene a button opens), or the
+// number its event carries (a slider's value):
 //
-//   void Operations(OperationVisitor& v) override { v.Operation("DeleteAll", [this] { DeleteAll(); }); }
+//   void Operations(OperationVisitor& v) override {
+//     v.Operation("DeleteAll", [this] { DeleteAll(); });
+//     v.Operation("LevelName", [this](const std::string& scene) { LevelName(scene); });
+//   }
 class OperationVisitor {
  public:
   virtual ~OperationVisitor() = default;
   virtual void Operation(const char* name, const std::function<void()>& call) = 0;
+  virtual void Operation(const char* name, const std::function<void(const std::string&)>& call) = 0;
+  virtual void Operation(const char* name, const std::function<void(float)>& call) = 0;
+};
+
+// The events a component raises, for a screen's connections ("click",
+// "change"), listed once beside Describe; each takes a listener:
+//
+//   void Events(EventVisitor& v) override {
+//     v.Event("click", [this](std::function<void()> f) { AddListener(std::move(f)); });
+//   }
+class EventVisitor {
+ public:
+  virtual ~EventVisitor() = default;
+  virtual void Event(const char* name, const std::function<void(std::function<void()>)>& listen) = 0;
+  // An event that carries a number (a slider's new value).
+  virtual void Event(const char* name, const std::function<void(std::function<void(float)>)>& listen) = 0;
 };
 
 class FieldVisitor {
@@ -166,6 +187,12 @@ template <>
 struct FieldCodec<Vector2> {
   static void ToJson(const Vector2& v, Json& out);
   static std::string FromJson(const Json& j, Vector2& v);
+};
+// A cell reads [column, row].
+template <>
+struct FieldCodec<Vector2Int> {
+  static void ToJson(const Vector2Int& v, Json& out);
+  static std::string FromJson(const Json& j, Vector2Int& v);
 };
 template <>
 struct FieldCodec<Vector3> {

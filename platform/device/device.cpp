@@ -72,4 +72,10 @@ void Buzz(float strength, float seconds) {
 
 int buzzes() { return gBuzzes; }
 
+void Quit() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
 }  // namespace gb::device

@@ -19,4 +19,7 @@ void Buzz(float strength, float seconds);
 // How many buzzes were asked for in this run (what a test can see).
 int buzzes();
 
+// Asks the game to end after this frame, as closing its window does.
+void Quit();
+
 }  // namespace gb::device

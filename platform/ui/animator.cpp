@@ -180,6 +180,7 @@ std::string FieldCodec<std::map<std::string, AnimationClip>>::FromJson(const Jso
 
 void Animator::Describe(FieldVisitor& v) {
   v.Field("unscaledTime", unscaledTime);
+  v.Field("startTrigger", startTrigger);
   v.Field("clips", clips_);
   v.Field("triggersSet", triggers_, FieldFlags::kPrivate);
   v.Field("playing", current_, FieldFlags::kPrivate);

@@ -45,6 +45,9 @@ class Animator : public Component {
   // Runs on the frame's own time, so it plays while the game is paused (a
   // panel that pops in over a paused level).
   bool unscaledTime = false;
+  // A trigger set as the animator starts ("" for none): a title that slides
+  // in with its screen.
+  std::string startTrigger;
 
   void AddClip(const std::string& trigger, AnimationClip clip) { clips_[trigger] = clip; }
   void SetTrigger(const std::string& trigger);
@@ -54,6 +57,9 @@ class Animator : public Component {
   void Describe(FieldVisitor& v) override;
 
  protected:
+  void Start() override {
+    if (!startTrigger.empty()) SetTrigger(startTrigger);
+  }
   void Update() override;
 
  private:

@@ -30,17 +30,75 @@ class FieldNames : public FieldVisitor {
   std::vector<std::string> settable, shown;
 };
 
+// A component's operation of one name, in whichever form it takes.
 class OperationFinder : public OperationVisitor {
  public:
   explicit OperationFinder(std::string name) : name_(std::move(name)) {}
   void Operation(const char* name, const std::function<void()>& call) override {
-    if (!found && name_ == name) found = call;
+    if (!Found() && name_ == name) plain = call;
   }
-  std::function<void()> found;
+  void Operation(const char* name, const std::function<void(const std::string&)>& call) override {
+    if (!Found() && name_ == name) withText = call;
+  }
+  void Operation(const char* name, const std::function<void(float)>& call) override {
+    if (!Found() && name_ == name) withNumber = call;
+  }
+  bool Found() const { return plain || withText || withNumber; }
+  std::function<void()> plain;
+  std::function<void(const std::string&)> withText;
+  std::function<void(float)> withNumber;
 
  private:
   std::string name_;
 };
+
+// The first component of an object that raises an event of one name.
+class EventFinder : public EventVisitor {
+ public:
+  explicit EventFinder(std::string name) : name_(std::move(name)) {}
+  void Event(const char* name, const std::function<void(std::function<void()>)>& listen) override {
+    if (!Found() && name_ == name) plain = listen;
+  }
+  void Event(const char* name, const std::function<void(std::function<void(float)>)>& listen) override {
+    if (!Found() && name_ == name) withNumber = listen;
+  }
+  bool Found() const { return plain || withNumber; }
+  std::function<void(std::function<void()>)> plain;
+  std::function<void(std::function<void(float)>)> withNumber;
+
+  // The names of the events an object's components raise, for a message.
+  static std::string NamesOn(const GameObject& object) {
+    struct Names : EventVisitor {
+      void Event(const char* name, const std::function<void(std::function<void()>)>&) override { Add(name); }
+      void Event(const char* name, const std::function<void(std::function<void(float)>)>&) override { Add(name); }
+      void Add(const char* name) { list += (list.empty() ? "" : ", ") + std::string(name); }
+      std::string list;
+    } names;
+    for (const auto& c : object.components()) c->Events(names);
+    return names.list.empty() ? "none" : names.list;
+  }
+
+ private:
+  std::string name_;
+};
+
+// Calls a component's operation by name when it is still there; the
+// operation is looked up at each call, as the component may have gone.
+template <class... Args>
+auto CallLater(Component* target, std::string operation) {
+  return [to = Ref<Component>(target), operation = std::move(operation)](Args... args) {
+    Component* t = to.get();
+    if (!t) return;
+    OperationFinder call(operation);
+    t->Operations(call);
+    if constexpr (sizeof...(Args) == 0) {
+      if (call.plain) call.plain();
+    } else {
+      if (call.withNumber) call.withNumber(args...);
+      else if (call.plain) call.plain();
+    }
+  };
+}
 
 bool IsVector2(const Json& j) { return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number(); }
 Vector2 Vector2Of(const Json& j) { return {j[0].get<float>(), j[1].get<float>()}; }
@@ -98,11 +156,17 @@ class Checker {
       const Json& on = node["on"];
       if (!on.is_array()) return Fault(path, "\"on\" must be a list");
       for (const Json& c : on) {
-        if (!c.is_object() || !c.contains("event") || !c.contains("target") || !c.contains("operation") ||
-            !c["event"].is_string() || !c["target"].is_string() || !c["operation"].is_string()) {
-          return Fault(path, "a connection is {\"event\": \"click\", \"target\": \"PATH#Type\", \"operation\": \"Name\"}");
+        const bool form = c.is_object() && c.contains("event") && c.contains("target") && c.contains("operation") &&
+                          c["event"].is_string() && c["target"].is_string() && c["operation"].is_string() &&
+                          (!c.contains("with") || c["with"].is_string()) &&
+                          std::all_of(c.items().begin(), c.items().end(), [](const auto& item) {
+                            const std::string& key = item.key();
+                            return key == "event" || key == "target" || key == "operation" || key == "with";
+                          });
+        if (!form) {
+          return Fault(path, "a connection is {\"event\": \"click\", \"target\": \"PATH#Type\", \"operation\": \"Name\"}"
+                             " and, for an operation that takes a text, \"with\": \"TEXT\"");
         }
-        if (c["event"] != "click") return Fault(path, "no event is named " + QuotedText(c["event"].get<std::string>()) + " (events: click)");
       }
     }
     return !node.contains("children") || Nodes(node["children"], path);
@@ -292,32 +356,42 @@ bool ScreenFile::BuildNodes(const std::vector<const Json*>& tops, GameObject* pa
   for (const Made& m : made) {
     if (!m.node->contains("on")) continue;
     for (const Json& c : (*m.node)["on"]) {
-      const std::string where = file_ + ": " + m.path + ": on click: ";
-      Button* button = m.object->GetComponent<Button>();
-      if (!button) {
-        error = where + "the node has no Button";
+      const std::string event = c["event"].get<std::string>();
+      const std::string where = file_ + ": " + m.path + ": on " + event + ": ";
+      auto fault = [&](const std::string& what) {
+        error = where + what;
         return false;
+      };
+      EventFinder source(event);
+      for (const auto& component : m.object->components()) {
+        component->Events(source);
+        if (source.Found()) break;
       }
+      if (!source.Found()) return fault("nothing on the node raises it (events here: " + EventFinder::NamesOn(*m.object) + ")");
       Component* target = nullptr;
-      if (std::string fault = ComponentRefFromJson(resolve(c["target"], m.top), target); !fault.empty()) {
-        error = where + fault;
-        return false;
-      }
+      if (std::string f = ComponentRefFromJson(resolve(c["target"], m.top), target); !f.empty()) return fault(f);
+      if (!target) return fault("a connection needs a target");
       const std::string operation = c["operation"].get<std::string>();
-      OperationFinder finder(operation);
-      target->Operations(finder);
-      if (!finder.found) {
-        error = where + "a " + target->TypeName() + " has no operation " + QuotedText(operation);
-        return false;
-      }
-      const Ref<Component> to(target);
-      button->AddListener([to, operation] {
-        if (Component* t = to.get()) {
+      OperationFinder found(operation);
+      target->Operations(found);
+      const std::string named = "a " + std::string(target->TypeName()) + "'s operation " + QuotedText(operation);
+      if (!found.Found()) return fault("a " + std::string(target->TypeName()) + " has no operation " + QuotedText(operation));
+      if (found.withText) {
+        if (!c.contains("with")) return fault(named + " takes a text: give it with \"with\"");
+        if (!source.plain) return fault(named + " takes a text, and the event carries a number");
+        source.plain([to = Ref<Component>(target), operation, text = c["with"].get<std::string>()] {
+          Component* t = to.get();
+          if (!t) return;
           OperationFinder call(operation);
           t->Operations(call);
-          if (call.found) call.found();
-        }
-      });
+          if (call.withText) call.withText(text);
+        });
+        continue;
+      }
+      if (c.contains("with")) return fault(named + " takes no text");
+      if (found.withNumber && !source.withNumber) return fault(named + " takes a number, and the event carries none");
+      if (source.withNumber) source.withNumber(CallLater<float>(target, operation));
+      else source.plain(CallLater<>(target, operation));
     }
   }
   return true;

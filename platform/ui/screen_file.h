@@ -19,8 +19,13 @@
 //   "Canvas/Panel"), found once every node of the file is made.
 // - A field given as {"en", "ru", "tr"} is a text in three languages, set by
 //   the game's hook (it picks the run's language and keeps the others).
-// - "on" connects a widget's event (a Button's "click") to an operation of a
-//   component (see OperationVisitor), by the component's path and type.
+// - "on" connects an event a component of the node raises (a Button's
+//   "click", a LongPress's "hold", a Slider's "change", see EventVisitor) to
+//   an operation of a component (see OperationVisitor), by the component's
+//   path and type; "with" gives an operation that takes a text its text
+//   ({"event": "click", "target": "MenuScript#MenuScript", "operation":
+//   "LevelName", "with": "Levels"}), and an event's number goes to an
+//   operation that takes one.
 // - A node at the top marked "template": true is not made with the screen;
 //   the code makes it as often as it needs (a list's rows, one entry per
 //   level), each time as a new node. A reference that starts "./" is found

@@ -65,6 +65,10 @@ void Button::Describe(FieldVisitor& v) {
   v.Field("clicks", clicks_, FieldFlags::kPrivate);
 }
 
+void Button::Events(EventVisitor& v) {
+  v.Event("click", [this](std::function<void()> listener) { AddListener(std::move(listener)); });
+}
+
 // ---- LongPress ----------------------------------------------------------------------------
 
 bool LongPress::OnPointerDown(int pointer, Vector2) {
@@ -87,6 +91,17 @@ void LongPress::Update() {
   if (heldFor_ < holdSeconds) return;
   holding_ = false;
   if (onHold) onHold();
+}
+
+void LongPress::Describe(FieldVisitor& v) { v.Field("holdSeconds", holdSeconds, FieldRange{0.1, 60}); }
+
+void LongPress::Events(EventVisitor& v) {
+  v.Event("hold", [this](std::function<void()> listener) {
+    onHold = [before = std::move(onHold), listener = std::move(listener)] {
+      if (before) before();
+      listener();
+    };
+  });
 }
 
 // ---- Slider ------------------------------------------------------------------------------
@@ -157,6 +172,12 @@ void Slider::Describe(FieldVisitor& v) {
   v.Field("maxValue", maxValue);
   v.Field("wholeNumbers", wholeNumbers);
   v.Computed("value", [this] { return value_; }, [this](float parsed) { SetValueWithoutNotify(parsed); });
+  v.Field("fill", fill);
+  v.Field("handle", handle);
+}
+
+void Slider::Events(EventVisitor& v) {
+  v.Event("change", [this](std::function<void(float)> listener) { AddListener(std::move(listener)); });
 }
 
 // ---- Layout -------------------------------------------------------------------------------

@@ -42,6 +42,8 @@ class Button : public Component, public PointerHandler {
   void OnPointerUp(int pointer, Vector2 position) override;
   void OnPointerCancel(int pointer) override;
   void Describe(FieldVisitor& v) override;
+  // "click": a tap, as AddListener hears it.
+  void Events(EventVisitor& v) override;
 
  protected:
   void OnDisable() override;
@@ -67,6 +69,9 @@ class LongPress : public Component, public PointerHandler {
   bool OnPointerDown(int pointer, Vector2 position) override;
   void OnPointerUp(int pointer, Vector2 position) override;
   void OnPointerCancel(int pointer) override;
+  void Describe(FieldVisitor& v) override;
+  // "hold": held for holdSeconds (after what onHold already does).
+  void Events(EventVisitor& v) override;
 
  protected:
   void Update() override;
@@ -101,6 +106,8 @@ class Slider : public Component, public PointerHandler {
   bool OnPointerDown(int pointer, Vector2 position) override;
   void OnPointerMove(int pointer, Vector2 position) override;
   void Describe(FieldVisitor& v) override;
+  // "change": a new value, as AddListener hears it.
+  void Events(EventVisitor& v) override;
 
  protected:
   void Start() override { RefreshVisuals(); }

@@ -1,20 +1,28 @@
 // Every screen file the game ships reads, and makes its screen and a copy
 // of each of its templates without a fault: its types, fields, references and
-// connections all hold.
+// connections all hold, in a run of the game (its sounds and sprites known).
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "app/session.h"
+#include "platform/log/log.h"
 #include "scenes/common.h"
-#include "tests/support/headless.h"
+#include "tests/support/temp_dir.h"
 
 namespace gb::testing {
 namespace {
 
-class ShippedScreens : public HeadlessTest {};
-
-TEST_F(ShippedScreens, EachReadsAndMakesItsScreen) {
+TEST(ShippedScreens, EachReadsAndMakesItsScreen) {
+  Debug::SetEcho(false);
+  TempDir dir;
+  Options options;
+  options.headless = true;
+  options.prefs = dir.File("prefs.db");
+  options.ads = "fill=0";
+  Session session(options);
+  ASSERT_TRUE(session.Start()) << session.error();
   int screens = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(GRIDBLAST_SOURCE_DIR) + "/assets/screens")) {
     if (entry.path().extension() != ".json") continue;
@@ -24,14 +32,13 @@ TEST_F(ShippedScreens, EachReadsAndMakesItsScreen) {
     std::string error;
     const std::optional<ScreenFile> screen = screens::ReadScreen(name, error);
     ASSERT_TRUE(screen) << error;
-    bool made = false;
-    LoadScene("Screen " + name, [&] {
-      made = screens::BuildScreen(*screen, nullptr, &error);
-      // And one copy of each template, as the code makes them.
-      for (const std::string& shape : screen->templates()) {
-        made = made && screens::BuildFromTemplate(*screen, shape, nullptr, shape) != nullptr;
-      }
-    });
+    session.engine().DestroyAll();
+    screens::AddMenuBasics();  // what every menu screen's code makes first
+    bool made = screens::BuildScreen(*screen, nullptr, &error);
+    // And one copy of each template, as the code makes them.
+    for (const std::string& shape : screen->templates()) {
+      made = made && screens::BuildFromTemplate(*screen, shape, nullptr, shape) != nullptr;
+    }
     EXPECT_TRUE(made) << error;
   }
   EXPECT_GE(screens, 2);

@@ -220,6 +220,23 @@ TEST(Settings, EachSwitchTurnsItsSettingOverAndKeepsIt) {
   EXPECT_TRUE(device::fullscreen());
   game.Tap("Canvas/Settings/Card/Fullscreen");
   EXPECT_FALSE(device::fullscreen());
+
+  // The volume: the slider saves it and shows it in per cent.
+  game.Get<Slider>("Canvas/Settings/Card/Volume")->SetValue(0.25f);
+  EXPECT_EQ(game.Get<Text>("Canvas/Settings/Card/Percent")->text(), "25%");
+  EXPECT_EQ(PlayerPrefs::GetFloat(prefs::kVolume), 0.25f);
+
+  // The version under a finger: a short touch does nothing, two seconds
+  // open the developer panel.
+  const Vector2 version{640, 559};  // the middle of its line on the card, at 16:9
+  game.session().input().QueuePointer(1, Input::kDown, version);
+  game.RunFor(1.0);
+  game.session().input().QueuePointer(1, Input::kUp, version);
+  game.RunFor(1.5);
+  EXPECT_EQ(game.Scene(), scenes::kMenu);
+  game.session().input().QueuePointer(1, Input::kDown, version);
+  game.RunFor(2.7);
+  EXPECT_EQ(game.Scene(), scenes::kDeveloper);
 }
 
 TEST(MenuButtons, TheStoryAndArenaButtonsShowAndHideTheirChoices) {

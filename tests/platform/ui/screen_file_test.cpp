@@ -14,11 +14,14 @@
 namespace gb::testing {
 namespace {
 
-// Counts the clicks a screen connects to it.
+// Counts the clicks a screen connects to it, keeps the last text and number
+// it was given.
 class Counter : public Component {
   GB_COMPONENT(Counter)
 
   int clicks = 0;
+  std::string said;
+  float value = 0.0f;
   Ref<Button> button;
   Ref<GameObject> panel;
 
@@ -27,7 +30,11 @@ class Counter : public Component {
     v.Field("button", button);
     v.Field("panel", panel);
   }
-  void Operations(OperationVisitor& v) override { v.Operation("Count", [this] { ++clicks; }); }
+  void Operations(OperationVisitor& v) override {
+    v.Operation("Count", [this] { ++clicks; });
+    v.Operation("Say", [this](const std::string& text) { said = text; });
+    v.Operation("Set", [this](float number) { value = number; });
+  }
 };
 
 class ScreenFileTest : public HeadlessTest {
@@ -55,7 +62,12 @@ constexpr const char* kScreen = R"({"nodes": [
        "components": [{"type": "Text", "fields": {"text": {"en": "HELLO", "ru": "ПРИВЕТ", "tr": "MERHABA"}, "fontSize": 30, "outline": 2}}]}]},
     {"name": "Press", "rect": {"anchor": [0, 0], "position": [100, 100], "size": [200, 80], "pivot": [0, 0]},
      "components": [{"type": "Image", "fields": {"sprite": "ui/button"}}, {"type": "Button"}],
-     "on": [{"event": "click", "target": "Counter#Counter", "operation": "Count"}]},
+     "on": [{"event": "click", "target": "Counter#Counter", "operation": "Count"},
+            {"event": "click", "target": "Counter#Counter", "operation": "Say", "with": "Levels"}]},
+    {"name": "Volume", "rect": {"anchor": [0, 0], "position": [0, 0], "size": [200, 20]},
+     "components": [{"type": "Slider"}, {"type": "LongPress", "fields": {"holdSeconds": 2}}],
+     "on": [{"event": "change", "target": "Counter#Counter", "operation": "Set"},
+            {"event": "hold", "target": "Counter#Counter", "operation": "Count"}]},
     {"name": "Hidden", "rect": {"anchor": [0, 0], "position": [0, 0], "size": [10, 10]}, "active": false}]},
   {"name": "Counter", "components": [{"type": "Counter", "fields": {"button": "Canvas/Press#Button", "panel": "Canvas/Panel"}}]}
 ]})";
@@ -89,6 +101,12 @@ TEST_F(ScreenFileTest, AScreenIsMadeAsItsFileSays) {
   press->Tap();
   press->Tap();
   EXPECT_EQ(counter->clicks, 2) << "each click calls the operation it is connected to";
+  EXPECT_EQ(counter->said, "Levels") << "an operation that takes a text is given the connection's";
+  engine.FindByPath("Canvas/Volume")->GetComponent<Slider>()->SetValue(0.25f);
+  EXPECT_EQ(counter->value, 0.25f) << "a slider's change carries its value";
+  EXPECT_EQ(engine.FindByPath("Canvas/Volume")->GetComponent<LongPress>()->holdSeconds, 2.0f);
+  engine.FindByPath("Canvas/Volume")->GetComponent<LongPress>()->onHold();
+  EXPECT_EQ(counter->clicks, 3) << "a long press's hold calls its operation";
 }
 
 TEST_F(ScreenFileTest, ABrokenFileIsRefusedWithThePlaceOfItsFault) {
@@ -112,8 +130,8 @@ TEST_F(ScreenFileTest, ABrokenFileIsRefusedWithThePlaceOfItsFault) {
       {R"({"nodes": [{"name": "A", "rect": {"stretch": true, "size": [1, 1]}}]})",
        "A: rect: either pinned (anchor, position, size) or stretched, not both"},
       {R"({"nodes": [{"name": "A"}, {"name": "A", "active": 1}]})", R"(A[1]: "active": expected true or false)"},
-      {R"({"nodes": [{"name": "A", "on": [{"event": "hover", "target": "B#C", "operation": "D"}]}]})",
-       R"(A: no event is named "hover" (events: click))"},
+      {R"({"nodes": [{"name": "A", "on": [{"event": "click", "target": "B#C", "operation": "D", "with": 3}]}]})",
+       R"(A: a connection is {"event": "click", "target": "PATH#Type", "operation": "Name"} and, for an operation that takes a text, "with": "TEXT")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -136,10 +154,22 @@ TEST_F(ScreenFileTest, AFieldOrAConnectionThatCannotBeMadeNamesItsNode) {
       {R"({"nodes": [{"name": "A", "components": [{"type": "Text", "fields": {"fontSize": "big"}}]}]})",
        "A: Text: fontSize: expected"},
       {R"({"nodes": [{"name": "A", "on": [{"event": "click", "target": "A#Counter", "operation": "Count"}]}]})",
-       "A: on click: the node has no Button"},
+       "A: on click: nothing on the node raises it (events here: none)"},
+      {R"({"nodes": [{"name": "A", "components": [{"type": "Button"}, {"type": "Slider"}],
+                     "on": [{"event": "hover", "target": "A#Button", "operation": "Count"}]}]})",
+       "A: on hover: nothing on the node raises it (events here: click, change)"},
       {R"({"nodes": [{"name": "A", "components": [{"type": "Button"}, {"type": "Counter"}],
                      "on": [{"event": "click", "target": "A#Counter", "operation": "Reset"}]}]})",
        R"(A: on click: a Counter has no operation "Reset")"},
+      {R"({"nodes": [{"name": "A", "components": [{"type": "Button"}, {"type": "Counter"}],
+                     "on": [{"event": "click", "target": "A#Counter", "operation": "Say"}]}]})",
+       R"(A: on click: a Counter's operation "Say" takes a text: give it with "with")"},
+      {R"({"nodes": [{"name": "A", "components": [{"type": "Button"}, {"type": "Counter"}],
+                     "on": [{"event": "click", "target": "A#Counter", "operation": "Count", "with": "x"}]}]})",
+       R"(A: on click: a Counter's operation "Count" takes no text)"},
+      {R"({"nodes": [{"name": "A", "components": [{"type": "Button"}, {"type": "Counter"}],
+                     "on": [{"event": "click", "target": "A#Counter", "operation": "Set"}]}]})",
+       R"(A: on click: a Counter's operation "Set" takes a number, and the event carries none)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
