@@ -7,7 +7,9 @@
 #include "game/economy/fortune_wheel.h"
 #include "game/level/game.h"
 #include "game/level/level_selection.h"
+#include "game/economy/shop.h"
 #include "game/level/menu_backdrop.h"
+#include "game/multiplayer/played_by.h"
 #include "game/level/menus.h"
 #include "game/foundation/volume.h"
 #include "platform/wheel/picker_wheel.h"
@@ -84,7 +86,9 @@ void AddBackTo(MenuScript* menu, const std::string& scene) {
 namespace {
 
 // The game's texts in a file: a Text's text in three languages, shown in the
-// run's language from the first frame and kept for the others.
+// run's language from the first frame and kept for the others; with
+// "once": true shown alone, for a caption the game changes later (a shop
+// card's BUY that becomes PURCHASED).
 std::string SetTexts(Component& component, const std::string& field, const Json& texts) {
   auto* text = dynamic_cast<Text*>(&component);
   if (!text || field != "text") {
@@ -97,7 +101,15 @@ std::string SetTexts(Component& component, const std::string& field, const Json&
     if (!texts[code].is_string()) return std::string("the text for \"") + code + "\" is not a text";
   }
   const std::string en = texts["en"], ru = texts["ru"], tr = texts["tr"];
-  ui::Translate(text, {en.c_str(), ru.c_str(), tr.c_str()});
+  const Captions captions{en.c_str(), ru.c_str(), tr.c_str()};
+  if (texts.contains("once")) {
+    if (!texts["once"].is_boolean()) return "\"once\": expected true or false";
+    if (texts["once"].get<bool>()) {
+      text->SetText(Pick(captions));
+      return {};
+    }
+  }
+  ui::Translate(text, captions);
   return {};
 }
 
@@ -127,6 +139,8 @@ std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error
     ComponentTypes::Add<SettingSwitch>();
     ComponentTypes::Add<SliderMusic>();
     ComponentTypes::Add<VolumeValue>();
+    ComponentTypes::Add<Shop>();
+    ComponentTypes::Add<PlayedBy>();
     return true;
   }();
   (void)known;
@@ -134,16 +148,23 @@ std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error
 }
 
 GameObject* BuildFromTemplate(const ScreenFile& screen, const std::string& templateName, GameObject* parent,
-                              const std::string& name) {
+                              const std::string& name, const std::string& variant) {
   std::string error;
-  GameObject* made = screen.BuildTemplate(templateName, parent, name, ScreenHooks{SetTexts}, error);
+  GameObject* made = screen.BuildTemplate(templateName, parent, name, ScreenHooks{SetTexts}, error, variant);
   if (!made) Debug::Log(error);
   return made;
 }
 
-bool BuildScreen(const ScreenFile& screen, GameObject* parent, std::string* error) {
+Prefab TemplatePrefab(std::shared_ptr<const ScreenFile> screen, const std::string& templateName, const std::string& name,
+                      const std::string& variant) {
+  return Prefab(templateName, [screen = std::move(screen), templateName, name, variant] {
+    return BuildFromTemplate(*screen, templateName, nullptr, name, variant);
+  });
+}
+
+bool BuildScreen(const ScreenFile& screen, GameObject* parent, std::string* error, const std::string& variant) {
   std::string fault;
-  if (screen.Build(parent, ScreenHooks{SetTexts}, fault)) return true;
+  if (screen.Build(parent, ScreenHooks{SetTexts}, fault, variant)) return true;
   Debug::Log(fault);
   if (error) *error = fault;
   return false;

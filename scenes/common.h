@@ -2,6 +2,7 @@
 // What the game's menu screens share: their language, click sounds, scene
 // changes, backdrop, coin counter and the way back.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -44,12 +45,18 @@ void AddBackTo(MenuScript* menu, const std::string& scene);
 // are known by then.
 std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error);
 // Makes a screen read by ReadScreen (when its scene is built), its texts in
-// the game's three languages; a fault is logged (and told in error when
-// given), and leaves the screen short.
-bool BuildScreen(const ScreenFile& screen, GameObject* parent = nullptr, std::string* error = nullptr);
-// One copy of a screen's template under parent, named name; a fault is logged
-// and makes nothing.
+// the game's three languages, of its variant (the nodes "only" for it); a
+// fault is logged (and told in error when given), and leaves the screen short.
+bool BuildScreen(const ScreenFile& screen, GameObject* parent = nullptr, std::string* error = nullptr,
+                 const std::string& variant = "");
+// One copy of a screen's template under parent, named name (the template's
+// when empty); a fault is logged and makes nothing.
 GameObject* BuildFromTemplate(const ScreenFile& screen, const std::string& templateName, GameObject* parent,
-                              const std::string& name);
+                              const std::string& name, const std::string& variant = "");
+// A prefab that makes a copy of a screen's template each time.
+// A prefab (named as the template) that makes a copy of a screen's template
+// each time, named name.
+Prefab TemplatePrefab(std::shared_ptr<const ScreenFile> screen, const std::string& templateName, const std::string& name,
+                      const std::string& variant = "");
 
 }  // namespace gb::screens

@@ -10,10 +10,7 @@
 namespace gb {
 
 // The shop scene for that many players (1 to 4); name is the scene's own.
+// Its screen, with the catalogue and its prices, is assets/screens/shop.json.
 std::optional<SceneBuild> PrepareShopScene(const std::string& name, int players, std::string& error);
-
-// The catalogue's price of character p (0-based): the first is free, and
-// the prices rise along the list.
-int CharacterPrice(int p);
 
 }  // namespace gb

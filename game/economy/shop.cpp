@@ -121,7 +121,7 @@ void Shop::OnShopItemBtnClicked(int itemIndex) {
 }
 
 void Shop::Describe(FieldVisitor& v) {
-  v.Field("ShopItemsList", ShopItemsList, FieldFlags::kPrivate);
+  v.Field("ShopItemsList", ShopItemsList);
   v.Field("NoCoinsAnim", NoCoinsAnim);
   v.Field("MinusDeneg", MinusDeneg);
   v.Field("MinusDenegText", MinusDenegText);
@@ -139,6 +139,21 @@ void FieldCodec<ShopItem>::ToJson(const ShopItem& item, Json& out) {
   out["IsPurchased"] = item.IsPurchased;
 }
 
-std::string FieldCodec<ShopItem>::FromJson(const Json&, ShopItem&) { return "the catalogue is set in the scene"; }
+std::string FieldCodec<ShopItem>::FromJson(const Json& j, ShopItem& item) {
+  if (!j.is_object()) return "expected an item {\"Image\": SPRITE, \"Price\": COINS, \"IsPurchased\": false}, got " + JsonKind(j);
+  ShopItem read;
+  for (const auto& [key, value] : j.items()) {
+    std::string error;
+    if (key == "Image") error = FieldCodec<Sprite>::FromJson(value, read.Image);
+    else if (key == "Price") error = FieldCodec<int>::FromJson(value, read.Price);
+    else if (key == "IsPurchased") error = FieldCodec<bool>::FromJson(value, read.IsPurchased);
+    else error = "an item has no " + QuotedText(key) + " (Image, Price, IsPurchased)";
+    if (error.empty() && key == "Price" && read.Price < 0) error = "a price is never below 0";
+    if (!error.empty()) return key + ": " + error;
+  }
+  if (!read.Image) return "an item needs its Image";
+  item = std::move(read);
+  return {};
+}
 
 }  // namespace gb

@@ -70,6 +70,10 @@ class Shop : public Component {
   static std::string BoughtCaption(const std::string& code);
 
   void Describe(FieldVisitor& v) override;
+  void Operations(OperationVisitor& v) override {
+    v.Operation("OpenShop", [this] { OpenShop(); });
+    v.Operation("CloseShop", [this] { CloseShop(); });
+  }
 
  protected:
   void Awake() override;

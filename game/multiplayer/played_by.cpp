@@ -21,7 +21,9 @@ void PlayedBy::Toggle() {
 }
 
 void PlayedBy::Describe(FieldVisitor& v) {
-  v.Field("player", player);
+  v.Field("player", player, FieldRange{2, 4});
+  v.Field("button", button);
+  v.Field("caption", caption);
   v.Computed("computer", [this] { return computer(); });
 }
 

@@ -18,6 +18,7 @@ class PlayedBy : public Component {
   bool computer() const;
   void Toggle();
   void Describe(FieldVisitor& v) override;
+  void Operations(OperationVisitor& v) override { v.Operation("Toggle", [this] { Toggle(); }); }
 
  protected:
   void Start() override { Show(); }

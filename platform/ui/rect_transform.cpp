@@ -43,6 +43,13 @@ Rect RectTransform::LayoutRect() const {
   if (parent && !ParentRect(*parent) && (!fillsScreen || safeArea)) {
     const Insets safe = Screen::safeInsets();
     p = {p.x + safe.left, p.y + safe.top, std::max(0.0f, p.w - safe.left - safe.right), std::max(0.0f, p.h - safe.top - safe.bottom)};
+  } else if (parent && safeArea) {
+    // Deeper down (a card on a dimmer over the whole screen): the parent's
+    // rect cut to the safe rect.
+    const Rect safe = Screen::safeRect();
+    const float left = std::max(p.x, safe.x), top = std::max(p.y, safe.y);
+    const float right = std::min(p.x + p.w, safe.x + safe.w), bottom = std::min(p.y + p.h, safe.y + safe.h);
+    p = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
   }
   const float boxX = p.x + anchorMin.x * p.w;
   const float boxY = p.y + anchorMin.y * p.h;

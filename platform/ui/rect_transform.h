@@ -42,6 +42,8 @@ class RectTransform : public Component {
   Color flash{0, 0, 0, 0};
   // Straight under a canvas and stretched over the whole screen: kept to the
   // screen's safe rect all the same (a group of controls, not a backdrop).
+  // Deeper down: laid out in its parent's rect cut to the safe rect (a card
+  // on a dimmer that covers the whole screen).
   bool safeArea = false;
 
   // Pins the element to one anchor point of the parent, with pivot and size.

@@ -136,8 +136,15 @@ class Checker {
   bool Node(const Json& node, const std::string& path) {
     for (const auto& [key, value] : node.items()) {
       if (key != "name" && key != "rect" && key != "active" && key != "components" && key != "children" && key != "on" &&
-          key != "template") {
-        return Fault(path, "no node key is named " + QuotedText(key) + " (keys: name, rect, active, components, children, on, template)");
+          key != "template" && key != "only") {
+        return Fault(path, "no node key is named " + QuotedText(key) +
+                               " (keys: name, rect, active, components, children, on, template, only)");
+      }
+    }
+    if (node.contains("only")) {
+      const Json& only = node["only"];
+      if (!only.is_array() || only.empty() || !std::all_of(only.begin(), only.end(), [](const Json& v) { return v.is_string(); })) {
+        return Fault(path, "\"only\": expected a list of the screen's variants the node is made in");
       }
     }
     if (node.contains("template") && (path.find('/') != std::string::npos || !node["template"].is_boolean())) {
@@ -181,15 +188,20 @@ class Checker {
         const bool margins = value.is_array() && value.size() == 4 &&
                              std::all_of(value.begin(), value.end(), [](const Json& m) { return m.is_number(); });
         if (value != true && !margins) return Fault(path, "rect: \"stretch\": expected true or [left, top, right, bottom]");
-      } else if (key == "anchor" || key == "position" || key == "size" || key == "pivot") {
+      } else if (key == "anchor" || key == "anchorMin" || key == "anchorMax" || key == "position" || key == "size" || key == "pivot") {
         if (!IsVector2(value)) return Fault(path, "rect: " + QuotedText(key) + ": expected [x, y]");
       } else {
-        return Fault(path, "rect: no key is named " + QuotedText(key) + " (keys: anchor, position, size, pivot, stretch, safeArea)");
+        return Fault(path, "rect: no key is named " + QuotedText(key) +
+                               " (keys: anchor, anchorMin, anchorMax, position, size, pivot, stretch, safeArea)");
       }
     }
-    const bool pinned = rect.contains("anchor") || rect.contains("position") || rect.contains("size") || rect.contains("pivot");
+    const bool spread = rect.contains("anchorMin") || rect.contains("anchorMax");
+    const bool pinned = rect.contains("anchor") || rect.contains("position") || rect.contains("size") || rect.contains("pivot") || spread;
     if (pinned && rect.contains("stretch")) return Fault(path, "rect: either pinned (anchor, position, size) or stretched, not both");
-    if (pinned && !(rect.contains("anchor") && rect.contains("position") && rect.contains("size"))) {
+    if (spread && (rect.contains("anchor") || !rect.contains("anchorMin") || !rect.contains("anchorMax"))) {
+      return Fault(path, "rect: anchors spread from anchorMin to anchorMax, both given, in place of anchor");
+    }
+    if (pinned && !((rect.contains("anchor") || spread) && rect.contains("position") && rect.contains("size"))) {
       return Fault(path, "rect: a pinned rect needs anchor, position and size");
     }
     return true;
@@ -244,12 +256,12 @@ std::optional<ScreenFile> ScreenFile::Parse(const std::string& text, const std::
   return screen;
 }
 
-bool ScreenFile::Build(GameObject* parent, const ScreenHooks& hooks, std::string& error) const {
+bool ScreenFile::Build(GameObject* parent, const ScreenHooks& hooks, std::string& error, const std::string& variant) const {
   std::vector<const Json*> tops;
   for (const Json& node : nodes_) {
     if (!node.value("template", false)) tops.push_back(&node);
   }
-  return BuildNodes(tops, parent, "", hooks, error, nullptr);
+  return BuildNodes(tops, parent, "", hooks, error, nullptr, variant);
 }
 
 std::vector<std::string> ScreenFile::templates() const {
@@ -260,12 +272,29 @@ std::vector<std::string> ScreenFile::templates() const {
   return names;
 }
 
+std::vector<std::string> ScreenFile::variants() const {
+  std::vector<std::string> names;
+  std::function<void(const Json&)> walk = [&](const Json& nodes) {
+    for (const Json& node : nodes) {
+      if (node.contains("only")) {
+        for (const Json& v : node["only"]) {
+          if (std::find(names.begin(), names.end(), v.get<std::string>()) == names.end()) names.push_back(v.get<std::string>());
+        }
+      }
+      if (node.contains("children")) walk(node["children"]);
+    }
+  };
+  walk(nodes_);
+  return names;
+}
+
 GameObject* ScreenFile::BuildTemplate(const std::string& templateName, GameObject* parent, const std::string& name,
-                                      const ScreenHooks& hooks, std::string& error) const {
+                                      const ScreenHooks& hooks, std::string& error, const std::string& variant) const {
   for (const Json& node : nodes_) {
     if (!node.value("template", false) || node["name"] != templateName) continue;
     GameObject* made = nullptr;
-    if (!BuildNodes({&node}, parent, name, hooks, error, &made)) return nullptr;
+    if (!BuildNodes({&node}, parent, name, hooks, error, &made, variant)) return nullptr;
+    if (!made) error = file_ + ": the template " + QuotedText(templateName) + " is not made in the variant " + QuotedText(variant);
     return made;
   }
   error = file_ + ": no template is named " + QuotedText(templateName);
@@ -273,7 +302,13 @@ GameObject* ScreenFile::BuildTemplate(const std::string& templateName, GameObjec
 }
 
 bool ScreenFile::BuildNodes(const std::vector<const Json*>& tops, GameObject* parent, const std::string& rename,
-                            const ScreenHooks& hooks, std::string& error, GameObject** first) const {
+                            const ScreenHooks& hooks, std::string& error, GameObject** first, const std::string& variant) const {
+  // A node marked "only" for other variants is left out, and all below it.
+  auto madeHere = [&variant](const Json& node) {
+    if (!node.contains("only")) return true;
+    const Json& only = node["only"];
+    return std::find(only.begin(), only.end(), Json(variant)) != only.end();
+  };
   Engine& engine = Engine::Current();
   struct Made {
     const Json* node;
@@ -297,9 +332,10 @@ bool ScreenFile::BuildNodes(const std::vector<const Json*>& tops, GameObject* pa
         const Json& s = r["stretch"];
         if (s.is_array()) rect->Stretch(s[0].get<float>(), s[1].get<float>(), s[2].get<float>(), s[3].get<float>());
         else rect->Stretch();
-      } else if (r.contains("anchor")) {
-        rect->Pin(Vector2Of(r["anchor"]), Vector2Of(r["position"]), Vector2Of(r["size"]),
-                  r.contains("pivot") ? Vector2Of(r["pivot"]) : Vector2{0.5f, 0.5f});
+      } else if (r.contains("position")) {
+        const Vector2 pivot = r.contains("pivot") ? Vector2Of(r["pivot"]) : Vector2{0.5f, 0.5f};
+        rect->Pin(Vector2Of(r.contains("anchor") ? r["anchor"] : r["anchorMin"]), Vector2Of(r["position"]), Vector2Of(r["size"]), pivot);
+        if (r.contains("anchorMax")) rect->anchorMax = Vector2Of(r["anchorMax"]);
       }
       if (r.value("safeArea", false)) rect->safeArea = true;
     }
@@ -310,6 +346,7 @@ bool ScreenFile::BuildNodes(const std::vector<const Json*>& tops, GameObject* pa
     made.push_back(std::move(m));  // made grows while the children are made: m is not used after
     if (node.contains("children")) {
       for (const Json& child : node["children"]) {
+        if (!madeHere(child)) continue;
         const std::string childName = child["name"].get<std::string>();
         make(child, object, childName, path + "/" + childName, mine);
       }
@@ -318,6 +355,7 @@ bool ScreenFile::BuildNodes(const std::vector<const Json*>& tops, GameObject* pa
     return object;
   };
   for (const Json* top : tops) {
+    if (!madeHere(*top)) continue;
     const std::string name = top->at("name").get<std::string>();
     GameObject* object = make(*top, parent, rename.empty() ? name : rename, name, nullptr);
     if (first && !*first) *first = object;

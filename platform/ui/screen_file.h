@@ -12,7 +12,13 @@
 // - "rect" pins the node to an anchor of its parent (pivot: its middle unless
 //   given), or {"stretch": true} / {"stretch": [left, top, right, bottom]}
 //   fills the parent less those margins; "safeArea": true keeps it to the
-//   screen's safe rect. A node without "rect" is a plain object.
+//   screen's safe rect. "anchorMin" and "anchorMax" in place of "anchor"
+//   spread it along its parent (a title across a card: [0, 0] to [1, 0]),
+//   "size" then added to the anchors' span. A node without "rect" is a plain
+//   object.
+// - "only": ["two", "three"] makes a node (and all below it) only in those
+//   variants of the screen, which the code names when it builds (one file
+//   for the shop and every selection).
 // - "components" are made by their type names (ComponentTypes) in the order
 //   given, and their fields set through Describe, as a map's properties are;
 //   a reference field takes the path of its target ("Canvas/Play#Button",
@@ -58,23 +64,26 @@ class ScreenFile {
   // The same from a text (file names it in messages).
   static std::optional<ScreenFile> Parse(const std::string& text, const std::string& file, std::string& error);
 
-  // Makes the screen's nodes under parent (at the scene's root when none);
-  // false when a field or a connection cannot be set, and error says which.
-  bool Build(GameObject* parent, const ScreenHooks& hooks, std::string& error) const;
+  // Makes the screen's nodes under parent (at the scene's root when none),
+  // of its variant (see "only"); false when a field or a connection cannot
+  // be set, and error says which.
+  bool Build(GameObject* parent, const ScreenHooks& hooks, std::string& error, const std::string& variant = "") const;
   // Makes one copy of the template node of that name under parent, named
   // name (the template's own name when empty); nullptr and error on a fault.
   GameObject* BuildTemplate(const std::string& templateName, GameObject* parent, const std::string& name,
-                            const ScreenHooks& hooks, std::string& error) const;
+                            const ScreenHooks& hooks, std::string& error, const std::string& variant = "") const;
 
   const std::string& file() const { return file_; }
   // The names of its templates, in the file's order.
   std::vector<std::string> templates() const;
+  // The variants its nodes are made "only" in, each once, in the file's order.
+  std::vector<std::string> variants() const;
 
  private:
   // Makes the given top nodes (the first renamed when rename is given);
   // first, when given, is set to the first one made.
   bool BuildNodes(const std::vector<const Json*>& tops, GameObject* parent, const std::string& rename,
-                  const ScreenHooks& hooks, std::string& error, GameObject** first) const;
+                  const ScreenHooks& hooks, std::string& error, GameObject** first, const std::string& variant) const;
 
   std::string file_;
   Json nodes_;

@@ -182,11 +182,18 @@ void Slider::Events(EventVisitor& v) {
 
 // ---- Layout -------------------------------------------------------------------------------
 
+float LayoutGroup::FitWidth() const {
+  if (!fitColumns) return 0.0f;
+  const GameObject* up = gameObject().parent();
+  const auto* rect = up ? up->GetComponent<RectTransform>() : nullptr;
+  return rect ? rect->LayoutRect().w : 0.0f;
+}
+
 bool LayoutGroup::Unchanged() const {
   // A glance a frame, without building anything: the settings, then the
   // active children one by one against those of the last layout.
   if (!laidOut_ || laidOut_->kind != kind || laidOut_->columns != columns || laidOut_->padding != padding ||
-      !(laidOut_->cellSize == cellSize) || !(laidOut_->spacing == spacing)) {
+      !(laidOut_->cellSize == cellSize) || !(laidOut_->spacing == spacing) || laidOut_->width != FitWidth()) {
     return false;
   }
   size_t i = 0;
@@ -202,7 +209,13 @@ bool LayoutGroup::Unchanged() const {
 
 bool LayoutGroup::Layout() {
   if (Unchanged()) return false;
-  Shape shape{{}, kind, cellSize, spacing, padding, columns};
+  const float width = FitWidth();
+  if (fitColumns && kind == Kind::kGrid) {
+    const float step = cellSize.x + spacing.x;
+    columns = std::max(1, static_cast<int>((width - spacing.x) / step));
+    padding = std::max(spacing.x * 0.5f, (width - static_cast<float>(columns) * step + spacing.x) * 0.5f);
+  }
+  Shape shape{{}, kind, cellSize, spacing, padding, columns, width};
   for (GameObject* child : gameObject().children()) {
     if (child->activeSelf() && child->GetComponent<RectTransform>()) shape.cells.push_back(child->GetComponent<RectTransform>());
   }
@@ -246,6 +259,7 @@ void LayoutGroup::Describe(FieldVisitor& v) {
   v.Field("spacing", spacing);
   v.Field("padding", padding);
   v.Field("columns", columns);
+  v.Field("fitColumns", fitColumns);
 }
 
 // ---- Scroll list -------------------------------------------------------------------------
@@ -318,6 +332,9 @@ void ScrollRect::Describe(FieldVisitor& v) {
   v.Field("content", content);
   v.Field("vertical", vertical);
   v.Field("horizontal", horizontal);
+  v.Field("wheelStep", wheelStep);
+  v.Field("keys", keys);
+  v.Field("keySpeed", keySpeed);
   v.Field("scrollOffset", offset_, FieldFlags::kPrivate);
 }
 

@@ -133,6 +133,10 @@ class LayoutGroup : public Component {
   Vector2 spacing{12.0f, 12.0f};
   float padding = 12.0f;
   int columns = 4;  // grid only
+  // A grid of as many columns as its parent's width holds, the spare width
+  // shared out to both sides (at least half a gap); columns and padding
+  // follow the parent.
+  bool fitColumns = false;
 
   // Lays out if anything changed since the last time; true when it did.
   bool Layout();
@@ -147,8 +151,10 @@ class LayoutGroup : public Component {
     Vector2 cellSize, spacing;
     float padding;
     int columns;
+    float width;  // the parent's, for fitColumns
   };
   bool Unchanged() const;
+  float FitWidth() const;
   std::optional<Shape> laidOut_;
   int layouts_ = 0;
 };

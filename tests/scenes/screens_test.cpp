@@ -32,14 +32,20 @@ TEST(ShippedScreens, EachReadsAndMakesItsScreen) {
     std::string error;
     const std::optional<ScreenFile> screen = screens::ReadScreen(name, error);
     ASSERT_TRUE(screen) << error;
-    session.engine().DestroyAll();
-    screens::AddMenuBasics();  // what every menu screen's code makes first
-    bool made = screens::BuildScreen(*screen, nullptr, &error);
-    // And one copy of each template, as the code makes them.
-    for (const std::string& shape : screen->templates()) {
-      made = made && screens::BuildFromTemplate(*screen, shape, nullptr, shape) != nullptr;
+    // Every variant the file has (the shop and each selection), or its one screen.
+    std::vector<std::string> variants = screen->variants();
+    if (variants.empty()) variants.push_back("");
+    for (const std::string& variant : variants) {
+      SCOPED_TRACE(variant);
+      session.engine().DestroyAll();
+      screens::AddMenuBasics();  // what every menu screen's code makes first
+      bool made = screens::BuildScreen(*screen, nullptr, &error, variant);
+      // And one copy of each template, as the code makes them.
+      for (const std::string& shape : screen->templates()) {
+        made = made && screens::BuildFromTemplate(*screen, shape, nullptr, shape, variant) != nullptr;
+      }
+      EXPECT_TRUE(made) << error;
     }
-    EXPECT_TRUE(made) << error;
   }
   EXPECT_GE(screens, 2);
 }

@@ -17,6 +17,8 @@
 #include "game/player/animated_sprites.h"
 #include "game/foundation/sprite_names.h"
 #include "platform/audio/audio.h"
+#include "platform/core/field_json.h"
+#include "platform/core/files.h"
 #include "platform/locale/locale.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
@@ -263,10 +265,45 @@ TEST_F(ShopTest, WithNothingBoughtASlotOffersAndSavesNothing) {
 
 // ---- The shop scenes ------------------------------------------------------------------------------
 
-TEST(ShopScenes, TheCataloguePricesRiseAndTheFirstCharacterIsFree) {
-  EXPECT_EQ(CharacterPrice(0), 0);
-  for (int p = 1; p < 53; ++p) EXPECT_GT(CharacterPrice(p), CharacterPrice(p - 1)) << p;
-  EXPECT_LT(CharacterPrice(52), 2000);
+// The shipped catalogue, as the shop's screen file gives it.
+std::vector<ShopItem> ShippedCatalogue() {
+  std::string text, error;
+  EXPECT_TRUE(ReadFile(AssetPath("screens/shop.json"), text, error, 1u << 20)) << error;
+  const std::optional<Json> screen = ParseJsonText(text, "shop.json", error);
+  EXPECT_TRUE(screen) << error;
+  std::vector<ShopItem> items;
+  if (!screen) return items;
+  for (const Json& node : (*screen)["nodes"]) {
+    if (node["name"] != "Shop") continue;
+    const std::string fault = FieldCodec<std::vector<ShopItem>>::FromJson(node["components"][0]["fields"]["ShopItemsList"], items);
+    EXPECT_EQ(fault, "");
+  }
+  return items;
+}
+
+int CharacterPrice(int p) {
+  static const std::vector<ShopItem> catalogue = ShippedCatalogue();
+  return catalogue.at(static_cast<size_t>(p)).Price;
+}
+
+TEST(ShopScenes, TheCataloguePricesRiseAndTheFirstCharacterIsFreeAndBought) {
+  GameRun shop(scenes::kShop);  // the sprites the catalogue names
+  const std::vector<ShopItem> items = ShippedCatalogue();
+  ASSERT_EQ(items.size(), 53u);
+  EXPECT_EQ(items[0].Price, 0);
+  EXPECT_TRUE(items[0].IsPurchased);
+  for (size_t p = 1; p < items.size(); ++p) {
+    EXPECT_GT(items[p].Price, items[p - 1].Price) << p;
+    EXPECT_FALSE(items[p].IsPurchased) << p;
+    for (size_t q = 0; q < p; ++q) EXPECT_NE(items[p].Image, items[q].Image) << "one character, one card: " << p << " " << q;
+  }
+  EXPECT_LT(items.back().Price, 2000);
+  // A broken item names its fault.
+  ShopItem item;
+  EXPECT_EQ(FieldCodec<ShopItem>::FromJson(Json{{"Image", "character/set01/down/idle"}, {"Price", -5}}, item),
+            "Price: a price is never below 0");
+  EXPECT_EQ(FieldCodec<ShopItem>::FromJson(Json{{"Price", 5}}, item), "an item needs its Image");
+  EXPECT_EQ(FieldCodec<ShopItem>::FromJson(Json{{"Cost", 5}}, item), "Cost: an item has no \"Cost\" (Image, Price, IsPurchased)");
 }
 
 TEST(ShopScenes, ComingBackPicksTheFirstBoughtCharacterAgainAndListsLayOutOnlyWhenTheyChange) {

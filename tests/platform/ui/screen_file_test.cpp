@@ -118,7 +118,10 @@ TEST_F(ScreenFileTest, ABrokenFileIsRefusedWithThePlaceOfItsFault) {
       {R"({"nodes": [)", "not valid JSON, at line 1, column 12"},
       {R"({"screens": []})", R"(a screen file is {"nodes": [...]})"},
       {R"({"nodes": [{"rect": {}}]})", "the file: a node without a name"},
-      {R"({"nodes": [{"name": "A", "colour": 1}]})", R"(A: no node key is named "colour" (keys: name, rect, active, components, children, on, template))"},
+      {R"({"nodes": [{"name": "A", "colour": 1}]})", R"(A: no node key is named "colour" (keys: name, rect, active, components, children, on, template, only))"},
+      {R"({"nodes": [{"name": "A", "only": "two"}]})", R"(A: "only": expected a list of the screen's variants the node is made in)"},
+      {R"({"nodes": [{"name": "A", "rect": {"anchor": [0, 0], "anchorMin": [0, 0], "anchorMax": [1, 0], "position": [0, 0], "size": [1, 1]}}]})",
+       "A: rect: anchors spread from anchorMin to anchorMax, both given, in place of anchor"},
       {R"({"nodes": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Imag"}]}]}]})",
        R"(A/B: components[0]: no component type is named "Imag")"},
       {R"({"nodes": [{"name": "A", "components": [{"type": "Text", "fields": {"fontsize": 3}}]}]})",
@@ -211,6 +214,32 @@ TEST_F(ScreenFileTest, ATemplateIsMadeAsOftenAsAskedEachCopyPointingIntoItself) 
   EXPECT_EQ(error, R"(rows.json: no template is named "Column")");
   EXPECT_FALSE(ScreenFile::Parse(R"({"nodes": [{"name": "A", "children": [{"name": "B", "template": true}]}]})", "t.json", error));
   EXPECT_EQ(error, R"(t.json: A/B: "template": true marks a node at the top)");
+}
+
+// One file for several screens: a node marked "only" is made in its
+// variants alone, with all below it; a spread rect follows its parent's width.
+TEST_F(ScreenFileTest, AVariantMakesItsOwnNodesAndASpreadRectFollowsItsParent) {
+  constexpr const char* kVariants = R"({"nodes": [
+    {"name": "Card", "rect": {"anchor": [0, 0], "position": [0, 0], "size": [400, 300], "pivot": [0, 0]}, "children": [
+      {"name": "Title", "only": ["shop"], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0], "position": [0, 34], "size": [-24, 40]}},
+      {"name": "Title", "only": ["two", "three"], "rect": {"anchor": [0.5, 0], "position": [0, 34], "size": [100, 40]},
+       "children": [{"name": "Mark"}]}]},
+    {"name": "Spare", "only": ["three"]}]})";
+  std::string error;
+  const auto screen = ScreenFile::Parse(kVariants, "v.json", error);
+  ASSERT_TRUE(screen) << error;
+  EXPECT_EQ(screen->variants(), (std::vector<std::string>{"shop", "two", "three"}));
+  ASSERT_TRUE(screen->Build(nullptr, hooks, error, "shop")) << error;
+  const Rect title = engine.FindByPath("Card/Title")->GetComponent<RectTransform>()->LayoutRect();
+  EXPECT_EQ(title.x, 12.0f);
+  EXPECT_EQ(title.w, 376.0f) << "the card's width less 24";
+  EXPECT_EQ(engine.FindByPath("Card/Title/Mark"), nullptr);
+  EXPECT_EQ(engine.FindByPath("Spare"), nullptr);
+  engine.DestroyAll();
+  ASSERT_TRUE(screen->Build(nullptr, hooks, error, "three")) << error;
+  EXPECT_NE(engine.FindByPath("Card/Title/Mark"), nullptr);
+  EXPECT_NE(engine.FindByPath("Spare"), nullptr);
+  EXPECT_EQ(engine.FindByPath("Card")->children().size(), 1u) << "one title in each variant";
 }
 
 // A wide and deep tree: every node is made under its parent, and a fault in

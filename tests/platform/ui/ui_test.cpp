@@ -175,6 +175,33 @@ TEST_F(UiTest, AScrollListLaysOutItsItemsInOrderAndScrolls) {
   EXPECT_EQ(scroll->scrollOffset().y, 100.0f);
 }
 
+// A grid that fits its columns to its list's width, the spare width shared
+// to both sides, and fits them again when the list grows.
+TEST_F(UiTest, AFittedGridTakesAsManyColumnsAsItsListHolds) {
+  GameObject* view = ui::MakePinned(canvas, "List", {0, 0}, {0, 0}, {400, 300}, {0, 0});
+  GameObject* content = ui::MakeScrollList(view, LayoutGroup::Kind::kGrid, {100, 100});
+  auto* grid = content->GetComponent<LayoutGroup>();
+  grid->fitColumns = true;
+  Prefab cell("Cell", [] {
+    GameObject* c = Engine::Current().CreateObject("Cell");
+    c->AddComponent<RectTransform>();
+    return c;
+  });
+  for (int i = 0; i < 7; ++i) engine.Instantiate(cell, {}, content);
+  Frames(1);
+  EXPECT_EQ(grid->columns, 3) << "(400 - 12) / 112";
+  EXPECT_EQ(grid->padding, 38.0f) << "400 less three cells and two gaps, halved";
+  EXPECT_EQ(content->children()[3]->GetComponent<RectTransform>()->LayoutRect().x, 38.0f) << "the second row starts again";
+  view->GetComponent<RectTransform>()->sizeDelta = {600, 300};
+  Frames(1);
+  EXPECT_EQ(grid->columns, 5);
+  EXPECT_EQ(grid->padding, 26.0f);
+  view->GetComponent<RectTransform>()->sizeDelta = {80, 300};
+  Frames(1);
+  EXPECT_EQ(grid->columns, 1) << "one column however narrow";
+  EXPECT_EQ(grid->padding, 6.0f) << "at least half a gap";
+}
+
 TEST_F(UiTest, TriggersPlayTheirClipAndShowInTheDump) {
   GameObject* panel = ui::MakePinned(canvas, "Win", {0.5f, 0.5f}, {0, 0}, {400, 300});
   Animator* animator = panel->AddComponent<Animator>();
