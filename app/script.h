@@ -3,7 +3,10 @@
 //
 //   at T stick N H V   joystick N (1-based, scene order) reads (H, V) from T on
 //   at T key NAME      key NAME goes down in the first frame at or after T
-//   at T click PATH    a tap on the button of the object at PATH
+//   at T click PATH    a tap on the button of the object at PATH, or of the
+//                      object a component's reference holds: @TYPE.FIELD
+//                      (@GameManager.startButton), @TYPE[N].FIELD for the
+//                      Nth of the type in the scene
 //   at T slide PATH V  the slider of the object at PATH dragged to V
 //
 // T is in seconds of the run (frames / 60 headless), so a paused game (time

@@ -11,6 +11,7 @@
 #include "app/dump.h"
 #include "game/bot/bot.h"
 #include "game/foundation/pref_keys.h"
+#include "platform/core/field_json.h"
 #include "platform/core/files.h"
 #include "platform/core/screen.h"
 #include "platform/device/device.h"
@@ -266,9 +267,10 @@ bool Session::ApplyCommand(const ScriptCommand& command) {
       input_->PressKey(command.key);
       return true;
     case ScriptCommand::Kind::kClick: {
-      GameObject* target = engine_->FindByPath(command.path);
+      std::string fault;
+      GameObject* target = ScriptTarget(command.path, fault);
       if (!target) {
-        Fail(where + "no object at " + QuotedText(command.path));
+        Fail(where + fault);
         return false;
       }
       Button* button = target->GetComponent<Button>();
@@ -291,6 +293,52 @@ bool Session::ApplyCommand(const ScriptCommand& command) {
     }
   }
   return true;
+}
+
+GameObject* Session::ScriptTarget(const std::string& target, std::string& fault) const {
+  if (target.empty() || target[0] != '@') {
+    GameObject* object = engine_->FindByPath(target);
+    if (!object) fault = "no object at " + QuotedText(target);
+    return object;
+  }
+  // "@TYPE.FIELD" or "@TYPE[N].FIELD": the reference the Nth component of
+  // that type in the scene holds (the first when no N is given).
+  const size_t dot = target.find('.');
+  std::string type = target.substr(1, dot == std::string::npos ? std::string::npos : dot - 1);
+  const std::string field = dot == std::string::npos ? "" : target.substr(dot + 1);
+  size_t nth = 1;
+  if (const size_t open = type.find('['); open != std::string::npos && type.back() == ']') {
+    nth = static_cast<size_t>(std::max(1, std::atoi(type.substr(open + 1).c_str())));
+    type = type.substr(0, open);
+  }
+  if (type.empty() || field.empty()) {
+    fault = QuotedText(target) + " is not a reference (@Type.field, such as @GameManager.startButton)";
+    return nullptr;
+  }
+  size_t seen = 0;
+  for (GameObject* object : engine_->AllObjects()) {
+    for (const auto& component : object->components()) {
+      if (component->TypeName() != type || ++seen != nth) continue;
+      JsonFieldWriter fields;
+      component->Describe(fields);
+      if (!fields.result.contains(field)) {
+        fault = "a " + type + " has no field " + QuotedText(field);
+        return nullptr;
+      }
+      const Json& value = fields.result[field];
+      GameObject* found = nullptr;
+      if (value.is_string() && value.get<std::string>().find('#') != std::string::npos) {
+        Component* held = nullptr;
+        if (ComponentRefFromJson(value, held).empty() && held) found = &held->gameObject();
+      } else if (value.is_string()) {
+        ObjectRefFromJson(value, found);
+      }
+      if (!found) fault = QuotedText(target) + " holds no object now";
+      return found;
+    }
+  }
+  fault = "the scene has " + std::to_string(seen) + " " + type + (seen == 1 ? "" : "s") + ", not " + std::to_string(nth);
+  return nullptr;
 }
 
 void Session::Frame(double seconds) {

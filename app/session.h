@@ -79,6 +79,9 @@ class Session {
   void HoldOrGoOn();
   void ApplyDueCommands(double until);
   bool ApplyCommand(const ScriptCommand& command);
+  // What a script's click names: an object by its path, or by a reference a
+  // component holds ("@GameManager.startButton"); nullptr and fault when none.
+  GameObject* ScriptTarget(const std::string& target, std::string& fault) const;
   bool WriteOutputs();
   void Fail(std::string message);
 

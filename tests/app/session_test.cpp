@@ -60,6 +60,20 @@ TEST(Session, ScriptedTapsReachTheButtonsOfTheScene) {
   EXPECT_EQ(*taps, "Taps: 2");
 }
 
+// A click by reference reaches what a component holds, wherever its screen
+// put it: PLAY on a level's start panel.
+TEST(Session, AScriptedClickByReferencePressesWhatAComponentHolds) {
+  const RunResult run = RunScript("Season1.1.1", "at 0.3 click @GameManager.startButton\n", 1.0);
+  ASSERT_EQ(run.code, 0) << run.error;
+  int panels = 0;
+  for (const Json& object : run.dump["objects"]) {
+    if (object["path"] != "Canvas/PanelStart") continue;
+    ++panels;
+    EXPECT_FALSE(object["active"].get<bool>()) << "the start panel is closed";
+  }
+  EXPECT_EQ(panels, 1);
+}
+
 TEST(Session, ScriptFaultsAtRunTimeNameTheLine) {
   struct Case {
     std::string script;
@@ -69,6 +83,11 @@ TEST(Session, ScriptFaultsAtRunTimeNameTheLine) {
       {"at 0.1 click Canvas/Nowhere\n", "script.txt:1: no object at \"Canvas/Nowhere\""},
       {"\nat 0.1 click Canvas/Panel\n", "script.txt:2: \"Canvas/Panel\" has no button"},
       {"at 0.1 stick 3 1 0\n", "script.txt:1: stick 3: the scene has 0 joystick(s)"},
+      {"at 0.1 click @Button\n", "script.txt:1: \"@Button\" is not a reference (@Type.field, such as @GameManager.startButton)"},
+      {"at 0.1 click @Nope.button\n", "script.txt:1: the scene has 0 Nopes, not 1"},
+      {"at 0.1 click @Button.nothing\n", "script.txt:1: a Button has no field \"nothing\""},
+      {"at 0.1 click @Slider.fill\n", "script.txt:1: \"@Slider.fill\" has no button"},
+      {"at 0.1 click @Slider[2].fill\n", "script.txt:1: the scene has 1 Slider, not 2"},
   };
   for (const Case& test : cases) {
     const RunResult run = RunScript("Interface", test.script, 0.5);

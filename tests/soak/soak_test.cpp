@@ -26,7 +26,7 @@ std::string RandomScript(unsigned seed, int players, double seconds) {
   std::uniform_real_distribution<double> gap(0.2, 1.2);
   const char* bombKeys[] = {"space", "return", "u"};
   // The start panel goes first, as a player closes it.
-  std::string script = "at 0.05 click Canvas/PanelStart/Card/Close\n";
+  std::string script = "at 0.05 click @GameManager.startButton\n";
   for (int p = 1; p <= players; ++p) {
     for (double t = 0.1; t < seconds; t += gap(rng)) {
       script += "at " + std::to_string(t) + " stick " + std::to_string(p) + " " + std::to_string(unit(rng)) + " " +

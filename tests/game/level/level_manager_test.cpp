@@ -147,7 +147,7 @@ TEST(LevelFlow, ALevelIsWonAtTheExitAndTheRewardStaysAfterARestart) {
     EXPECT_FALSE(level.Find("Exit")->activeSelf()) << "the level waits behind its start panel";
     EXPECT_EQ(Time::timeScale(), 0.0f);
     level.session().Frame(Session::kHeadlessFrameSeconds);
-    level.Get<Button>("Canvas/PanelStart/Card/Close")->Tap();
+    GameManager::instance->startButton->Tap();
     level.RunFor(0.9);
     EXPECT_FALSE(level.Find("Exit")->activeSelf());
     level.RunFor(0.2);

@@ -392,7 +392,7 @@ TEST(PlayerWay, FromTheMenuIntoTheFirstLevelAndBackWithItWon) {
              "at 3.5 click Canvas/Roads/Story\n"
              "at 4.0 click Canvas/Roads/StoryChoices/Levels\n"
              "at 5.0 click Canvas/Season1/Season1.1.1\n"
-             "at 6.0 click Canvas/PanelStart/Card/Close\n"
+             "at 6.0 click @GameManager.startButton\n"
              "at 7.5 stick 1 1 0\n"
              "at 13.0 click Canvas/PanelWin/Card/Win2\n");
   Debug::SetEcho(false);

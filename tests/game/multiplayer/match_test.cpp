@@ -256,7 +256,7 @@ TEST(Matches, PlayedFromScriptsTheWinIsStoredAndSurvivesARestart) {
     TempDir dir;
     const std::string store = dir.File("prefs.db");
     const std::string script = dir.File("match.txt");
-    std::ofstream(script) << "at 0.2 click Canvas/PanelStart/Card/Close\n"
+    std::ofstream(script) << "at 0.2 click @GameManager.startButton\n"
                              "at 0.4 key space\n"
                              "at 0.45 stick 1 -1 0\n"
                              "at 0.75 stick 1 0 -1\n"
