@@ -97,12 +97,6 @@ std::optional<SceneBuild> PrepareLevelsScene(std::string& error) {
     MenuScript* menu = screens::AddMenuBasics();
     screens::BuildScreen(screen);
     GameObject* canvas = engine.FindByPath("Canvas");
-    const Ref<MenuScript> go(menu);
-    if (GameObject* home = engine.FindByPath("Canvas/Back")) {
-      home->GetComponent<Button>()->AddListener([go] {
-        if (MenuScript* m = go.get()) m->LevelName(scenes::kMenu);
-      });
-    }
 
     auto* seasons = engine.CreateObject("SeasonPages")->AddComponent<SeasonPages>();
     const ui::Cells tabRow = ui::Row({0.5f, 0}, {-330, 112}, {210, 52}, 15, {0, 0});
@@ -147,8 +141,6 @@ std::optional<SceneBuild> PrepareLevelsScene(std::string& error) {
     change->season2 = tabs[1];
     change->season2_1 = next2;
     change->season3 = tabs[2];
-
-    screens::AddBackTo(menu, scenes::kMenu);
   });
 }
 
@@ -156,16 +148,8 @@ std::optional<SceneBuild> PrepareDeveloperScene(std::string& error) {
   std::optional<ScreenFile> screen = screens::ReadScreen("developer", error);
   if (!screen) return std::nullopt;
   return SceneBuild([screen = std::move(*screen)] {
-    MenuScript* menu = screens::AddMenuBasics();
+    screens::AddMenuBasics();
     screens::BuildScreen(screen);
-    // Home: the menu, a scene the code names.
-    const Ref<MenuScript> go(menu);
-    if (GameObject* home = Engine::Current().FindByPath("Canvas/Back")) {
-      home->GetComponent<Button>()->AddListener([go] {
-        if (MenuScript* m = go.get()) m->LevelName(scenes::kMenu);
-      });
-    }
-    screens::AddBackTo(menu, scenes::kMenu);
   });
 }
 
