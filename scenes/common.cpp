@@ -76,13 +76,6 @@ Button* AddIconButton(GameObject* parent, const std::string& name, const std::st
   return button;
 }
 
-void AddBackTo(MenuScript* menu, const std::string& scene) {
-  const Ref<MenuScript> go(menu);
-  AddBackKey([go, scene] {
-    if (MenuScript* m = go.get()) m->LevelName(scene);
-  });
-}
-
 namespace {
 
 // The game's texts in a file: a Text's text in three languages, shown in the

@@ -36,8 +36,6 @@ Text* AddTitle(GameObject* canvas, const Captions& title);
 // A round icon button pinned to an anchor of parent.
 Button* AddIconButton(GameObject* parent, const std::string& name, const std::string& icon, Vector2 anchor,
                       Vector2 position, float size = 76);
-// The way back: Escape and the back key go to scene (and quit from the menu).
-void AddBackTo(MenuScript* menu, const std::string& scene);
 
 // ---- Screen files ------------------------------------------------------------------
 // The screen file assets/screens/NAME.json, read and checked (when a scene is

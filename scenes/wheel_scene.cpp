@@ -1,7 +1,6 @@
 #include "scenes/wheel_scene.h"
 
 #include "game/foundation/sound_players.h"
-#include "game/level/scene_names.h"
 #include "scenes/common.h"
 
 namespace gb {
@@ -11,8 +10,7 @@ std::optional<SceneBuild> PrepareWheelScene(std::string& error) {
   if (!screen) return std::nullopt;
   return SceneBuild([screen = std::move(*screen)] {
     Engine& engine = Engine::Current();
-    MenuScript* menu = screens::AddMenuBasics();
-    screens::AddBackTo(menu, scenes::kMenu);
+    screens::AddMenuBasics();
 
     GameObject* sounds = engine.FindByPath("Sounds");
     GameObject* music = screens::AddSound(sounds, "Music", "music_wheel", true);
@@ -21,15 +19,8 @@ std::optional<SceneBuild> PrepareWheelScene(std::string& error) {
     screens::AddSound(sounds, "SpinStart", "panel_swish")->AddComponent<VguhSound>();
     screens::AddSound(sounds, "Prize", "coins_won")->AddComponent<SoundCoinPlus>();
 
-    // The wheel and its pieces, the ad and the spin it pays for.
+    // The way home, the wheel and its pieces, the ad and the spin it pays for.
     screens::BuildScreen(screen);
-    // Home: the menu, a scene the code names.
-    const Ref<MenuScript> go(menu);
-    if (GameObject* home = engine.FindByPath("Canvas/Home")) {
-      home->GetComponent<Button>()->AddListener([go] {
-        if (MenuScript* m = go.get()) m->LevelName(scenes::kMenu);
-      });
-    }
   });
 }
 
