@@ -1,5 +1,6 @@
 #include "platform/ui/screen_file.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/component_types.h"
@@ -82,22 +83,32 @@ class EventFinder : public EventVisitor {
   std::string name_;
 };
 
-// Calls a component's operation by name when it is still there; the
-// operation is looked up at each call, as the component may have gone.
-template <class... Args>
-auto CallLater(Component* target, std::string operation) {
-  return [to = Ref<Component>(target), operation = std::move(operation)](Args... args) {
-    Component* t = to.get();
+// A connection's call of a component's operation by name, made when its
+// event comes if the component is still there: the operation is looked up
+// at each call, as the component may have gone. The connection's text goes
+// to an operation that takes one, the event's number to one that takes a
+// number; an operation that takes neither ignores the number.
+struct LateCall {
+  Ref<Component> target;
+  std::string operation;
+  std::optional<std::string> text;
+
+  void operator()(std::optional<float> number = std::nullopt) const {
+    Component* t = target.get();
     if (!t) return;
     OperationFinder call(operation);
     t->Operations(call);
-    if constexpr (sizeof...(Args) == 0) {
-      if (call.plain) call.plain();
-    } else {
-      if (call.withNumber) call.withNumber(args...);
-      else if (call.plain) call.plain();
-    }
-  };
+    if (text && call.withText) call.withText(*text);
+    else if (number && call.withNumber) call.withNumber(*number);
+    else if (call.plain) call.plain();
+  }
+};
+
+// A node's path in the file, as messages name it: of siblings with one name
+// the first keeps it and the next are NAME[1], NAME[2], ... (every variant's
+// nodes counted, so a path is the same in each).
+std::string NodePath(const std::string& parent, const std::string& name, int sameBefore) {
+  return (parent.empty() ? "" : parent + "/") + name + (sameBefore ? "[" + std::to_string(sameBefore) + "]" : "");
 }
 
 bool IsVector2(const Json& j) { return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number(); }
@@ -119,8 +130,7 @@ class Checker {
       const std::string name = node["name"].get<std::string>();
       const int same = static_cast<int>(std::count(names.begin(), names.end(), name));
       names.push_back(name);
-      const std::string path = (parent.empty() ? "" : parent + "/") + name + (same ? "[" + std::to_string(same) + "]" : "");
-      if (!Node(node, path)) return false;
+      if (!Node(node, NodePath(parent, name, same))) return false;
     }
     return true;
   }
@@ -345,10 +355,12 @@ bool ScreenFile::BuildNodes(const std::vector<const Json*>& tops, GameObject* pa
     GameObject* mine = m.top;
     made.push_back(std::move(m));  // made grows while the children are made: m is not used after
     if (node.contains("children")) {
+      std::vector<std::string> names;
       for (const Json& child : node["children"]) {
-        if (!madeHere(child)) continue;
         const std::string childName = child["name"].get<std::string>();
-        make(child, object, childName, path + "/" + childName, mine);
+        const int same = static_cast<int>(std::count(names.begin(), names.end(), childName));
+        names.push_back(childName);
+        if (madeHere(child)) make(child, object, childName, NodePath(path, childName, same), mine);
       }
     }
     if (node.contains("active") && !node["active"].get<bool>()) object->SetActive(false);
@@ -357,7 +369,12 @@ bool ScreenFile::BuildNodes(const std::vector<const Json*>& tops, GameObject* pa
   for (const Json* top : tops) {
     if (!madeHere(*top)) continue;
     const std::string name = top->at("name").get<std::string>();
-    GameObject* object = make(*top, parent, rename.empty() ? name : rename, name, nullptr);
+    int same = 0;
+    for (const Json& node : nodes_) {
+      if (&node == top) break;
+      if (node["name"] == name) ++same;
+    }
+    GameObject* object = make(*top, parent, rename.empty() ? name : rename, NodePath("", name, same), nullptr);
     if (first && !*first) *first = object;
   }
   // A "./" reference, from the top node it belongs to.
@@ -414,22 +431,17 @@ bool ScreenFile::BuildNodes(const std::vector<const Json*>& tops, GameObject* pa
       target->Operations(found);
       const std::string named = "a " + std::string(target->TypeName()) + "'s operation " + QuotedText(operation);
       if (!found.Found()) return fault("a " + std::string(target->TypeName()) + " has no operation " + QuotedText(operation));
+      LateCall call{Ref<Component>(target), operation, std::nullopt};
       if (found.withText) {
         if (!c.contains("with")) return fault(named + " takes a text: give it with \"with\"");
         if (!source.plain) return fault(named + " takes a text, and the event carries a number");
-        source.plain([to = Ref<Component>(target), operation, text = c["with"].get<std::string>()] {
-          Component* t = to.get();
-          if (!t) return;
-          OperationFinder call(operation);
-          t->Operations(call);
-          if (call.withText) call.withText(text);
-        });
-        continue;
+        call.text = c["with"].get<std::string>();
+      } else if (c.contains("with")) {
+        return fault(named + " takes no text");
       }
-      if (c.contains("with")) return fault(named + " takes no text");
       if (found.withNumber && !source.withNumber) return fault(named + " takes a number, and the event carries none");
-      if (source.withNumber) source.withNumber(CallLater<float>(target, operation));
-      else source.plain(CallLater<>(target, operation));
+      if (source.withNumber) source.withNumber([call](float value) { call(value); });
+      else source.plain([call] { call(); });
     }
   }
   return true;

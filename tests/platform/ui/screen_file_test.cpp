@@ -156,6 +156,8 @@ TEST_F(ScreenFileTest, AFieldOrAConnectionThatCannotBeMadeNamesItsNode) {
        R"(A: Counter: button: "A" has no Image)"},
       {R"({"nodes": [{"name": "A", "components": [{"type": "Text", "fields": {"fontSize": "big"}}]}]})",
        "A: Text: fontSize: expected"},
+      {R"({"nodes": [{"name": "A", "children": [{"name": "B", "only": ["x"]}, {"name": "B", "components": [{"type": "Text", "fields": {"fontSize": "big"}}]}]}]})",
+       "A/B[1]: Text: fontSize: expected"},
       {R"({"nodes": [{"name": "A", "on": [{"event": "click", "target": "A#Counter", "operation": "Count"}]}]})",
        "A: on click: nothing on the node raises it (events here: none)"},
       {R"({"nodes": [{"name": "A", "components": [{"type": "Button"}, {"type": "Slider"}],
