@@ -132,25 +132,22 @@ void Shop::Describe(FieldVisitor& v) {
   v.Field("buyBtn", buyBtn, FieldFlags::kPrivate);
 }
 
-void FieldCodec<ShopItem>::ToJson(const ShopItem& item, Json& out) {
-  out = Json::object();
-  FieldCodec<Sprite>::ToJson(item.Image, out["Image"]);
-  out["Price"] = item.Price;
-  out["IsPurchased"] = item.IsPurchased;
-}
+namespace {
+
+constexpr auto kItemFields = [](auto& item, auto each) {
+  each("Image", item.Image);
+  each("Price", item.Price);
+  each("IsPurchased", item.IsPurchased);
+};
+
+}  // namespace
+
+void FieldCodec<ShopItem>::ToJson(const ShopItem& item, Json& out) { ObjectToJson(item, out, kItemFields); }
 
 std::string FieldCodec<ShopItem>::FromJson(const Json& j, ShopItem& item) {
-  if (!j.is_object()) return "expected an item {\"Image\": SPRITE, \"Price\": COINS, \"IsPurchased\": false}, got " + JsonKind(j);
   ShopItem read;
-  for (const auto& [key, value] : j.items()) {
-    std::string error;
-    if (key == "Image") error = FieldCodec<Sprite>::FromJson(value, read.Image);
-    else if (key == "Price") error = FieldCodec<int>::FromJson(value, read.Price);
-    else if (key == "IsPurchased") error = FieldCodec<bool>::FromJson(value, read.IsPurchased);
-    else error = "an item has no " + QuotedText(key) + " (Image, Price, IsPurchased)";
-    if (error.empty() && key == "Price" && read.Price < 0) error = "a price is never below 0";
-    if (!error.empty()) return key + ": " + error;
-  }
+  if (std::string error = ObjectFromJson(j, read, "an item", kItemFields); !error.empty()) return error;
+  if (read.Price < 0) return "Price: a price is never below 0";
   if (!read.Image) return "an item needs its Image";
   item = std::move(read);
   return {};

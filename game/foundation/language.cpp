@@ -28,14 +28,23 @@ std::string Pick(const Captions& captions) {
   return Pick(language ? language->CurrentLanguage : std::string(), captions);
 }
 
-void FieldCodec<CaptionTexts>::ToJson(const CaptionTexts& v, Json& out) { out = Json{{"en", v.en}, {"ru", v.ru}, {"tr", v.tr}}; }
+namespace {
+
+constexpr auto kCaptionFields = [](auto& texts, auto each) {
+  each("en", texts.en);
+  each("ru", texts.ru);
+  each("tr", texts.tr);
+};
+
+}  // namespace
+
+void FieldCodec<CaptionTexts>::ToJson(const CaptionTexts& v, Json& out) { ObjectToJson(v, out, kCaptionFields); }
 
 std::string FieldCodec<CaptionTexts>::FromJson(const Json& j, CaptionTexts& v) {
-  if (!j.is_object() || j.size() != 3) return "expected texts {\"en\": ..., \"ru\": ..., \"tr\": ...}, got " + JsonKind(j);
   CaptionTexts read;
-  for (const auto& [code, text] : {std::pair{"en", &read.en}, std::pair{"ru", &read.ru}, std::pair{"tr", &read.tr}}) {
-    if (!j.contains(code) || !j[code].is_string()) return std::string("the text for \"") + code + "\" is missing or not a text";
-    *text = j[code].get<std::string>();
+  if (std::string error = ObjectFromJson(j, read, "texts", kCaptionFields); !error.empty()) return error;
+  for (const char* code : {"en", "ru", "tr"}) {
+    if (!j.contains(code)) return std::string("the text for \"") + code + "\" is missing";
   }
   v = std::move(read);
   return {};

@@ -46,4 +46,45 @@ class JsonFieldSetter : public FieldVisitor {
   Json value_;
 };
 
+// A small struct as a JSON object (a wheel's piece, an animator's clip),
+// each of its fields named once in one list that serves both directions:
+//
+//   auto fields = [](auto& piece, auto each) {
+//     each("amount", piece.amount);
+//     each("icon", piece.icon);
+//   };
+//
+// Reading takes the keys it is given (the others keep the struct's
+// defaults), refuses a key the list lacks, and names a fault "KEY: what";
+// what ("a piece") names the struct in the messages. Checks across fields
+// are the caller's, on the value read.
+template <class T, class Fields>
+void ObjectToJson(const T& value, Json& out, Fields fields) {
+  out = Json::object();
+  fields(value, [&out](const char* name, const auto& field) { FieldCodec<std::decay_t<decltype(field)>>::ToJson(field, out[name]); });
+}
+
+template <class T, class Fields>
+std::string ObjectFromJson(const Json& j, T& value, const std::string& what, Fields fields) {
+  T read{};
+  std::string names;
+  fields(read, [&names](const char* name, const auto&) { names += (names.empty() ? "" : ", ") + std::string(name); });
+  if (!j.is_object()) return "expected " + what + " {" + names + "}, got " + JsonKind(j);
+  for (const auto& item : j.items()) {
+    const std::string key = item.key();
+    const Json& given = item.value();
+    bool known = false;
+    std::string error;
+    fields(read, [&](const char* name, auto& field) {
+      if (known || key != name) return;
+      known = true;
+      error = FieldCodec<std::decay_t<decltype(field)>>::FromJson(given, field);
+    });
+    if (!known) error = what + " has no " + QuotedText(key) + " (" + names + ")";
+    if (!error.empty()) return key + ": " + error;
+  }
+  value = std::move(read);
+  return {};
+}
+
 }  // namespace gb

@@ -120,8 +120,7 @@ struct FieldCodec<AnimationClip::Kind> : EnumCodec<AnimationClip::Kind> {
 namespace {
 
 // Each field of a clip by name, for both directions.
-template <class Clip, class Each>
-void ClipFields(Clip& clip, Each each) {
+constexpr auto kClipFields = [](auto& clip, auto each) {
   each("kind", clip.kind);
   each("duration", clip.duration);
   each("from", clip.from);
@@ -130,37 +129,14 @@ void ClipFields(Clip& clip, Each each) {
   each("repeats", clip.repeats);
   each("delay", clip.delay);
   each("flash", clip.flash);
-}
+};
 
 }  // namespace
 
-void FieldCodec<AnimationClip>::ToJson(const AnimationClip& clip, Json& out) {
-  out = Json::object();
-  ClipFields(clip, [&out](const char* name, const auto& value) {
-    FieldCodec<std::decay_t<decltype(value)>>::ToJson(value, out[name]);
-  });
-}
+void FieldCodec<AnimationClip>::ToJson(const AnimationClip& clip, Json& out) { ObjectToJson(clip, out, kClipFields); }
 
 std::string FieldCodec<AnimationClip>::FromJson(const Json& j, AnimationClip& clip) {
-  if (!j.is_object()) return "expected a clip {\"kind\": ..., \"duration\": ...}, got " + JsonKind(j);
-  AnimationClip parsed;
-  std::string error;
-  for (const auto& item : j.items()) {
-    const std::string key = item.key();
-    const Json& value = item.value();
-    bool known = false;
-    ClipFields(parsed, [&](const char* name, auto& field) {
-      if (key != name || !error.empty()) return;
-      known = true;
-      if (std::string fault = FieldCodec<std::decay_t<decltype(field)>>::FromJson(value, field); !fault.empty()) {
-        error = key + ": " + fault;
-      }
-    });
-    if (!known && error.empty()) error = "a clip has no " + QuotedText(key);
-    if (!error.empty()) return error;
-  }
-  clip = parsed;
-  return {};
+  return ObjectFromJson(j, clip, "a clip", kClipFields);
 }
 
 void FieldCodec<std::map<std::string, AnimationClip>>::ToJson(const std::map<std::string, AnimationClip>& clips, Json& out) {

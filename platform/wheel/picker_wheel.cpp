@@ -152,24 +152,21 @@ void PickerWheel::DrawGraphic(Renderer& renderer, const RectTransform& rect, Col
   }
 }
 
-void FieldCodec<WheelPiece>::ToJson(const WheelPiece& piece, Json& out) {
-  out = Json::object();
-  out["amount"] = piece.amount;
-  FieldCodec<Sprite>::ToJson(piece.icon, out["icon"]);
-  out["chance"] = FloatJson(piece.chance);
-}
+namespace {
+
+constexpr auto kPieceFields = [](auto& piece, auto each) {
+  each("amount", piece.amount);
+  each("icon", piece.icon);
+  each("chance", piece.chance);
+};
+
+}  // namespace
+
+void FieldCodec<WheelPiece>::ToJson(const WheelPiece& piece, Json& out) { ObjectToJson(piece, out, kPieceFields); }
 
 std::string FieldCodec<WheelPiece>::FromJson(const Json& j, WheelPiece& piece) {
-  if (!j.is_object()) return "expected a piece {\"amount\", \"icon\", \"chance\"}, got " + JsonKind(j);
   WheelPiece parsed;
-  for (const auto& [key, value] : j.items()) {
-    std::string error;
-    if (key == "amount") error = FieldCodec<int>::FromJson(value, parsed.amount);
-    else if (key == "icon") error = FieldCodec<Sprite>::FromJson(value, parsed.icon);
-    else if (key == "chance") error = FieldCodec<float>::FromJson(value, parsed.chance);
-    else error = "a piece has no " + QuotedText(key) + " (amount, icon, chance)";
-    if (!error.empty()) return key + ": " + error;
-  }
+  if (std::string error = ObjectFromJson(j, parsed, "a piece", kPieceFields); !error.empty()) return error;
   if (parsed.chance < 0) return "chance: expected 0 or more";
   piece = parsed;
   return {};
