@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -307,11 +308,14 @@ GameObject* Session::ScriptTarget(const std::string& target, std::string& fault)
   std::string type = target.substr(1, dot == std::string::npos ? std::string::npos : dot - 1);
   const std::string field = dot == std::string::npos ? "" : target.substr(dot + 1);
   size_t nth = 1;
-  if (const size_t open = type.find('['); open != std::string::npos && type.back() == ']') {
-    nth = static_cast<size_t>(std::max(1, std::atoi(type.substr(open + 1).c_str())));
+  bool counted = true;
+  if (const size_t open = type.find('['); open != std::string::npos) {
+    const std::string index = type.substr(open + 1, type.size() - open - 2);
+    const auto [end, problem] = std::from_chars(index.data(), index.data() + index.size(), nth);
+    counted = type.back() == ']' && problem == std::errc() && end == index.data() + index.size() && nth >= 1;
     type = type.substr(0, open);
   }
-  if (type.empty() || field.empty()) {
+  if (type.empty() || field.empty() || !counted) {
     fault = QuotedText(target) + " is not a reference (@Type.field, such as @GameManager.startButton)";
     return nullptr;
   }

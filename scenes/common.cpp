@@ -148,6 +148,23 @@ GameObject* BuildFromTemplate(const ScreenFile& screen, const std::string& templ
   return made;
 }
 
+std::optional<SceneBuild> PrepareFileScene(const std::string& name, std::string& error) {
+  std::optional<ScreenFile> screen = ReadScreen(name, error);
+  if (!screen) return std::nullopt;
+  return SceneBuild([screen = std::move(*screen)] {
+    AddMenuBasics();
+    BuildScreen(screen);
+  });
+}
+
+void AppendToText(Text* text, const std::string& suffix) {
+  if (!text) return;
+  if (auto* kept = text->GetComponent<InternationalText>()) {
+    for (std::string* each : {&kept->_en, &kept->_ru, &kept->_tr}) *each += suffix;
+  }
+  text->SetText(text->text() + suffix);
+}
+
 Prefab TemplatePrefab(std::shared_ptr<const ScreenFile> screen, const std::string& templateName, const std::string& name,
                       const std::string& variant) {
   return Prefab(templateName, [screen = std::move(screen), templateName, name, variant] {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/level/menu_script.h"
+#include "platform/core/scenes.h"
 #include "platform/ui/screen_file.h"
 #include "scenes/ui_kit.h"
 
@@ -52,6 +53,12 @@ bool BuildScreen(const ScreenFile& screen, GameObject* parent = nullptr, std::st
 GameObject* BuildFromTemplate(const ScreenFile& screen, const std::string& templateName, GameObject* parent,
                               const std::string& name, const std::string& variant = "");
 // A prefab that makes a copy of a screen's template each time.
+// A scene that is its screen file alone, over the menu basics (the menu, the
+// developer panel).
+std::optional<SceneBuild> PrepareFileScene(const std::string& name, std::string& error);
+// Adds a suffix to a text made from a file, shown and kept in every language
+// ("PLAYER" + " 2").
+void AppendToText(Text* text, const std::string& suffix);
 // A prefab (named as the template) that makes a copy of a screen's template
 // each time, named name.
 Prefab TemplatePrefab(std::shared_ptr<const ScreenFile> screen, const std::string& templateName, const std::string& name,

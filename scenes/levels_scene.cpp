@@ -14,17 +14,6 @@
 namespace gb {
 namespace {
 
-constexpr Captions kSeason{"SEASON", "СЕЗОН", "SEZON"};
-constexpr Captions kPart{"PART", "ЧАСТЬ", "BÖLÜM"};
-
-
-Captions Joined(const Captions& words, const std::string& number, std::string (&storage)[3]) {
-  storage[0] = std::string(words.en) + " " + number;
-  storage[1] = std::string(words.ru) + " " + number;
-  storage[2] = std::string(words.tr) + " " + number;
-  return {storage[0].c_str(), storage[1].c_str(), storage[2].c_str()};
-}
-
 // One level's entry, from the screen's template: its button with the
 // number, the lit colour (image 1) and its three stars (images 2 to 4), and a
 // lock while it cannot be played.
@@ -56,14 +45,13 @@ GameObject* AddPage(const ScreenFile& screen, GameObject* canvas, int season, Me
   page->GetComponent<RectTransform>()->Stretch(0, 196 + extra * 0.3f, 0, 0);
   int position = 0;
   for (int part = 1; part <= prefs::kPartsPerSeason; ++part) {
-    std::string words[3];
     const float y = part == 1 ? 0.0f : 172.0f + extra * 0.2f;
     // Eleven entries, centred on the page.
     constexpr float kEntry = 96, kGap = 10;
     constexpr float kLeft = -(prefs::kLevelsPerPart * kEntry + (prefs::kLevelsPerPart - 1) * kGap) / 2;
     if (GameObject* heading = screens::BuildFromTemplate(screen, "Part", page, "Part" + std::to_string(part))) {
       heading->GetComponent<RectTransform>()->anchoredPosition = {kLeft, y};
-      ui::Translate(heading->GetComponent<Text>(), Joined(kPart, std::to_string(part), words));
+      screens::AppendToText(heading->GetComponent<Text>(), " " + std::to_string(part));
     }
     const ui::Cells row = ui::Row({0.5f, 0}, {kLeft, y + 36}, {kEntry, 112}, kGap, {0, 0});
     for (int level = 1; level <= prefs::kLevelsPerPart; ++level) {
@@ -102,12 +90,11 @@ std::optional<SceneBuild> PrepareLevelsScene(std::string& error) {
     const ui::Cells tabRow = ui::Row({0.5f, 0}, {-330, 112}, {210, 52}, 15, {0, 0});
     std::vector<Button*> tabs;
     for (int season = 1; season <= prefs::kSeasons; ++season) {
-      std::string words[3];
       GameObject* tab = screens::BuildFromTemplate(screen, "Tab", canvas, "Tab" + std::to_string(season));
       if (!tab) continue;
       tab->GetComponent<RectTransform>()->anchoredPosition = tabRow.PositionOf(season - 1);
       Button* button = tab->GetComponent<Button>();
-      ui::Translate(ui::CaptionOf(button), Joined(kSeason, std::to_string(season), words));
+      screens::AppendToText(ui::CaptionOf(button), " " + std::to_string(season));
       button->SetInteractable(season == 1);
       tabs.push_back(button);
       seasons->tabs.emplace_back(button);
@@ -144,13 +131,6 @@ std::optional<SceneBuild> PrepareLevelsScene(std::string& error) {
   });
 }
 
-std::optional<SceneBuild> PrepareDeveloperScene(std::string& error) {
-  std::optional<ScreenFile> screen = screens::ReadScreen("developer", error);
-  if (!screen) return std::nullopt;
-  return SceneBuild([screen = std::move(*screen)] {
-    screens::AddMenuBasics();
-    screens::BuildScreen(screen);
-  });
-}
+std::optional<SceneBuild> PrepareDeveloperScene(std::string& error) { return screens::PrepareFileScene("developer", error); }
 
 }  // namespace gb

@@ -4,13 +4,6 @@
 
 namespace gb {
 
-std::optional<SceneBuild> PrepareMenuScene(std::string& error) {
-  std::optional<ScreenFile> screen = screens::ReadScreen("menu", error);
-  if (!screen) return std::nullopt;
-  return SceneBuild([screen = std::move(*screen)] {
-    screens::AddMenuBasics();
-    screens::BuildScreen(screen);
-  });
-}
+std::optional<SceneBuild> PrepareMenuScene(std::string& error) { return screens::PrepareFileScene("menu", error); }
 
 }  // namespace gb

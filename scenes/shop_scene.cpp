@@ -12,13 +12,12 @@
 namespace gb {
 namespace {
 
-// A text's shown and kept texts with a suffix after each ("PLAYER" + " 2").
-void AddToTexts(GameObject* label, const std::string& suffix) {
-  if (!label) return;
-  if (auto* kept = label->GetComponent<InternationalText>()) {
-    for (std::string* text : {&kept->_en, &kept->_ru, &kept->_tr}) *text += suffix;
-  }
-  if (auto* text = label->GetComponent<Text>()) text->SetText(text->text() + suffix);
+// The component of the object at a path below root (the scene's root when
+// none); nullptr when a broken screen file left either out.
+template <class T>
+T* At(GameObject* root, const std::string& path) {
+  GameObject* object = root ? root->Find(path) : Engine::Current().FindByPath(path);
+  return object ? object->GetComponent<T>() : nullptr;
 }
 
 // The players' slots side by side over the area, each from the screen's
@@ -36,10 +35,11 @@ void BuildSelection(const std::shared_ptr<const ScreenFile>& screen, const std::
     card->GetComponent<RectTransform>()->Pin({0, 0}, {at.x + static_cast<float>(k - 1) * (slotWidth + kGap), at.y},
                                              {slotWidth, height}, {0, 0});
     const Color color = screens::kPlayerColors[k - 1];
-    GameObject* title = card->Find("Title");
-    if (title) title->GetComponent<Text>()->color = color;
-    if (players > 1) AddToTexts(title, " " + std::to_string(k));
-    card->Find("Chosen")->GetComponent<Image>()->color = color;
+    if (Text* title = At<Text>(card, "Title")) {
+      title->color = color;
+      if (players > 1) screens::AppendToText(title, " " + std::to_string(k));
+    }
+    if (Image* frame = At<Image>(card, "Chosen")) frame->color = color;
 
     if (players >= 2 && players <= 3 && k >= 2) {
       // Beside the picture, inside the card's right edge: who plays this one.
@@ -49,13 +49,13 @@ void BuildSelection(const std::shared_ptr<const ScreenFile>& screen, const std::
         const float w = std::min(132.0f, (slotWidth - kPicture) * 0.5f - 14.0f);
         const float x = std::min(kPicture * 0.5f + 12.0f + w * 0.5f, slotWidth * 0.5f - 10.0f - w * 0.5f);
         toggle->GetComponent<RectTransform>()->Pin({0.5f, 0}, {x, 62 + kPicture * 0.5f}, {w, 52});
-        toggle->GetComponent<PlayedBy>()->player = k;
+        if (auto* by = toggle->GetComponent<PlayedBy>()) by->player = k;
       }
     }
     AvatarSlot& slot = profile->slot(k);
     slot.AvatarUITemplate = screens::TemplatePrefab(screen, "AvatarTile", "Tile", variant);
     slot.AvatarsScrollView = card->Find("Tiles/Content");
-    slot.CurrentAvatar = card->Find("Chosen/Picture")->GetComponent<Image>();
+    slot.CurrentAvatar = At<Image>(card, "Chosen/Picture");
     slot.ActiveAvatarColor = color;
     slot.DefaultAvatarColor = {0.55f, 0.58f, 0.68f, 1.0f};
   }
@@ -96,13 +96,14 @@ std::optional<SceneBuild> PrepareShopScene(const std::string&, int players, std:
 
     // The shop's cards, and the counter that answers for its purchases: the
     // screen's own, or the one over the shop when it opens over the slots.
-    Shop* shop = engine.FindByPath("Shop")->GetComponent<Shop>();
-    const std::string where = players == 1 ? "Canvas/" : "Canvas/ShopPanel/Card/";
+    Shop* shop = At<Shop>(nullptr, "Shop");
+    if (!shop) return;
+    const std::string purse = players == 1 ? "Canvas/" : "Canvas/ShopPanel/Card/";
     shop->ItemTemplate = screens::TemplatePrefab(screen, "ShopItem", "Item", variant);
-    shop->ShopScrollView = engine.FindByPath(where == "Canvas/" ? "Canvas/ShopPanel/List/Content" : where + "List/Content");
-    shop->NoCoinsAnim = engine.FindByPath(where + "Coins")->GetComponent<Animator>();
-    shop->MinusDeneg = engine.FindByPath(where + "Spent")->GetComponent<Animator>();
-    shop->MinusDenegText = engine.FindByPath(where + "Spent")->GetComponent<Text>();
+    shop->ShopScrollView = engine.FindByPath(players == 1 ? "Canvas/ShopPanel/List/Content" : "Canvas/ShopPanel/Card/List/Content");
+    shop->NoCoinsAnim = At<Animator>(nullptr, purse + "Coins");
+    shop->MinusDeneg = At<Animator>(nullptr, purse + "Spent");
+    shop->MinusDenegText = At<Text>(nullptr, purse + "Spent");
   });
 }
 

@@ -62,9 +62,7 @@ void BackdropMaze::Describe(FieldVisitor& v) {
   v.Field("cellSize", cellSize);
 }
 
-const std::vector<Vector2Int>& BackdropWalker::Loop() {
-  if (corners == loopOf_) return loop_;
-  loopOf_ = corners;
+void BackdropWalker::Start() {
   loop_.clear();
   for (size_t i = 0; i < corners.size(); ++i) {
     Vector2Int at = corners[i];
@@ -77,13 +75,12 @@ const std::vector<Vector2Int>& BackdropWalker::Loop() {
       else at.y += at.y < to.y ? 1 : -1;
     }
   }
-  return loop_;
 }
 
 void BackdropWalker::Update() {
   const BackdropMaze* m = maze.get();
   auto* rect = GetComponent<RectTransform>();
-  const std::vector<Vector2Int>& loop = Loop();
+  const std::vector<Vector2Int>& loop = loop_;
   if (!m || !rect || loop.size() < 2) return;
   travelled_ += cellsPerSecond * Time::deltaTime();
   const float n = static_cast<float>(loop.size());

@@ -45,12 +45,11 @@ class BackdropWalker : public Component {
   void Describe(FieldVisitor& v) override;
 
  protected:
+  void Start() override;
   void Update() override;
 
  private:
-  // The loop's cells, each next to the one before, from the corners.
-  const std::vector<Vector2Int>& Loop();
-  std::vector<Vector2Int> loop_, loopOf_;
+  std::vector<Vector2Int> loop_;  // the cells from the corners, each next to the one before
   float travelled_ = 0.0f;
 };
 

@@ -88,6 +88,8 @@ TEST(Session, ScriptFaultsAtRunTimeNameTheLine) {
       {"at 0.1 click @Button.nothing\n", "script.txt:1: a Button has no field \"nothing\""},
       {"at 0.1 click @Slider.fill\n", "script.txt:1: \"@Slider.fill\" has no button"},
       {"at 0.1 click @Slider[2].fill\n", "script.txt:1: the scene has 1 Slider, not 2"},
+      {"at 0.1 click @Slider[0].fill\n", "script.txt:1: \"@Slider[0].fill\" is not a reference (@Type.field, such as @GameManager.startButton)"},
+      {"at 0.1 click @Slider[x].fill\n", "script.txt:1: \"@Slider[x].fill\" is not a reference (@Type.field, such as @GameManager.startButton)"},
   };
   for (const Case& test : cases) {
     const RunResult run = RunScript("Interface", test.script, 0.5);
