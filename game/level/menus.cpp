@@ -147,7 +147,6 @@ void SettingSwitch::Toggle() {
   Show();
   if (effect == Effect::kFullscreen) device::SetFullscreen(on);
   if (effect == Effect::kBuzz && on) device::Buzz(0.5f, 0.08f);  // what it feels like
-  if (onChange) onChange(on);
 }
 
 void SettingSwitch::Show() {

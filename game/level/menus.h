@@ -75,7 +75,7 @@ class LeaveQuestion : public Component {
 
 // A switch of the settings over an int preference: 1 on, 0 off, and its
 // fallback while the store holds none. Its caption tells the state in the
-// run's language; a tap turns it over, stores it and tells onChange.
+// run's language; a tap turns it over, stores it and does its effect.
 // The settings have three: "reduceMotion" (no shake or flash of the
 // screen, see Feedback), "fullscreen" and "vibration". What turning it over
 // does at once is its effect: the whole screen, or a buzz that shows what
@@ -91,7 +91,6 @@ class SettingSwitch : public Component {
   Effect effect = Effect::kNone;
   CaptionTexts whenOn, whenOff;
   Ref<Text> caption;
-  std::function<void(bool)> onChange;
 
   bool On() const;
   void Toggle();
