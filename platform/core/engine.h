@@ -211,6 +211,7 @@ class Engine {
   void SetObjectActive(GameObject& object, bool value);
   void OnComponentAttached(GameObject& object, Component& component);
   void Reparent(GameObject& object, GameObject* newParent, bool worldPositionStays);
+  void MoveAmongSiblings(GameObject& object, size_t index);
 
  private:
   struct ObjectSlot {

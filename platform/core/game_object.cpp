@@ -1,5 +1,6 @@
 // Scene objects: names, paths, children and their components.
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -53,6 +54,13 @@ void GameObject::SetActive(bool value) { Engine::Current().SetObjectActive(*this
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   Engine::Current().Reparent(*this, newParent, worldPositionStays);
 }
+
+size_t GameObject::GetSiblingIndex() const {
+  const std::vector<GameObject*>& siblings = parent_ ? parent_->children_ : Engine::Current().roots();
+  return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void GameObject::SetSiblingIndex(size_t index) { Engine::Current().MoveAmongSiblings(*this, index); }
 
 // Finds path among siblings: a plain name is the first of that name under
 // which the rest of the path is found; "Name[k]" is exactly the one with k

@@ -42,6 +42,10 @@ class GameObject {
   GameObject* child(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
   // Makes this object the last child of newParent (nullptr: a root).
   void SetParent(GameObject* newParent, bool worldPositionStays = true);
+  // Its place among its siblings (drawn and listed in that order); an index
+  // past the end makes it the last.
+  size_t GetSiblingIndex() const;
+  void SetSiblingIndex(size_t index);
   // A descendant by relative path "A/B/C", or nullptr.
   GameObject* Find(std::string_view relativePath) const;
 

@@ -155,6 +155,15 @@ void Engine::Reparent(GameObject& object, GameObject* newParent, bool worldPosit
   RefreshHierarchy(object);
 }
 
+void Engine::MoveAmongSiblings(GameObject& object, size_t index) {
+  auto& list = object.parent_ ? object.parent_->children_ : roots_;
+  const auto at = std::find(list.begin(), list.end(), &object);
+  if (at == list.end()) return;
+  ++sceneVersion_;
+  list.erase(at);
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), &object);
+}
+
 void Engine::DontDestroyOnLoad(GameObject* object) {
   if (!object) return;
   GameObject* root = object;

@@ -153,8 +153,19 @@ void Joystick::Describe(FieldVisitor& v) {
   v.Field("keyDown", keyDown);
   v.Field("keyLeft", keyLeft);
   v.Field("keyRight", keyRight);  // none: the player's own keys
+  v.Field("restAnchor", restAnchor);
+  v.Field("restOffset", restOffset);
+  v.Field("baseSprite", baseSprite);
+  v.Field("knobSprite", knobSprite);
+  v.Field("arrowSprite", arrowSprite);
   v.Field("value", value_, FieldFlags::kPrivate);
   v.Field("touching", touching_, FieldFlags::kPrivate);
+}
+
+void ButtonShortcut::Describe(FieldVisitor& v) {
+  v.Field("key", key);
+  v.Field("player", player);
+  v.Field("useGamepad", useGamepad);
 }
 
 void ButtonShortcut::Update() {

@@ -80,6 +80,8 @@ class ButtonShortcut : public Component {
   GamepadButton gamepadButton = GamepadButton::kA;
   bool useGamepad = true;
 
+  void Describe(FieldVisitor& v) override;
+
  protected:
   void Update() override;
 };

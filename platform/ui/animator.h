@@ -45,8 +45,9 @@ class Animator : public Component {
   // Runs on the frame's own time, so it plays while the game is paused (a
   // panel that pops in over a paused level).
   bool unscaledTime = false;
-  // A trigger set as the animator starts ("" for none): a title that slides
-  // in with its screen.
+  // A trigger set as the animator wakes ("" for none): a title that slides
+  // in with its screen. Set on an object hidden before its first frame (a
+  // level's loss card), the trigger waits and plays when the object shows.
   std::string startTrigger;
 
   void AddClip(const std::string& trigger, AnimationClip clip) { clips_[trigger] = clip; }
@@ -57,7 +58,7 @@ class Animator : public Component {
   void Describe(FieldVisitor& v) override;
 
  protected:
-  void Start() override {
+  void Awake() override {
     if (!startTrigger.empty()) SetTrigger(startTrigger);
   }
   void Update() override;

@@ -61,6 +61,9 @@ void Button::OnDisable() { pressedBy_.clear(); }
 void Button::Describe(FieldVisitor& v) {
   v.Field("interactable", interactable_);
   v.Field("fireOnPress", fireOnPress);
+  v.Field("normalColor", normalColor);
+  v.Field("pressedColor", pressedColor);
+  v.Field("disabledColor", disabledColor);
   v.Computed("pressed", [this] { return pressed(); });
   v.Field("clicks", clicks_, FieldFlags::kPrivate);
 }

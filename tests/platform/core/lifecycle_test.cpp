@@ -196,6 +196,21 @@ TEST_F(LifecycleTest, PathsNumberSameNamedSiblings) {
   EXPECT_EQ(list->Find("Item[2]"), items[2]);
 }
 
+TEST_F(LifecycleTest, AChildMovesAmongItsSiblingsAndTheirNumbersFollow) {
+  Build();
+  GameObject* list = engine.CreateObject("List", p);
+  GameObject* a = engine.CreateObject("Item", list);
+  GameObject* b = engine.CreateObject("Item", list);
+  GameObject* c = engine.CreateObject("Other", list);
+  c->SetSiblingIndex(0);
+  EXPECT_EQ(list->children(), (std::vector<GameObject*>{c, a, b}));
+  a->SetSiblingIndex(99);  // past the end: the last
+  EXPECT_EQ(list->children(), (std::vector<GameObject*>{c, b, a}));
+  EXPECT_EQ(a->GetSiblingIndex(), 2u);
+  EXPECT_EQ(a->path(), "P/List/Item[1]") << "a path numbers same-named siblings in their new order";
+  EXPECT_EQ(engine.FindByPath("P/List/Item"), b);
+}
+
 TEST_F(LifecycleTest, ChildrenMoveAndTurnWithTheirParent) {
   Build();
   p->transform.SetPosition({1.0f, 1.0f, 0.0f});
