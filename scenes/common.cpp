@@ -10,7 +10,16 @@
 #include "game/economy/shop.h"
 #include "game/level/menu_backdrop.h"
 #include "game/multiplayer/played_by.h"
+#include "game/level/game_manager.h"
+#include "game/level/menu_exit.h"
 #include "game/level/menus.h"
+#include "game/level/pause_start.h"
+#include "game/level/player_stats.h"
+#include "game/level/resume_card.h"
+#include "game/multiplayer/competition.h"
+#include "game/multiplayer/player_badges.h"
+#include "game/player/feedback.h"
+#include "game/player/player_keys.h"
 #include "game/foundation/volume.h"
 #include "platform/wheel/picker_wheel.h"
 #include "platform/core/component_types.h"
@@ -35,45 +44,6 @@ MenuScript* AddMenuBasics() {
   AddSound(sounds, "Click", "click")->AddComponent<SoundVzik>();
   AddSound(sounds, "SceneChange", "scene_change")->AddComponent<SoundVziks>();
   return engine.CreateObject("MenuScript")->AddComponent<MenuScript>();
-}
-
-void AddBackdrop(GameObject* canvas) {
-  GameObject* backdrop = ui::MakeRect(canvas, "Backdrop");
-  backdrop->GetComponent<RectTransform>()->Stretch();
-  ui::MakeImage(backdrop, "", Color::FromBytes(20, 24, 38))->raycastTarget = false;
-}
-
-Text* AddCoinCounter(GameObject* canvas, Vector2 anchor, Vector2 position) {
-  Text* count = AddCoinPanel(canvas, anchor, position);
-  Game* wallet = Engine::Current().CreateObject("Game")->AddComponent<Game>();
-  wallet->allCoinsUIText.emplace_back(count);
-  return count;
-}
-
-Text* AddCoinPanel(GameObject* canvas, Vector2 anchor, Vector2 position) {
-  GameObject* counter = ui::MakePinned(canvas, "Coins", anchor, position, {170, 56}, anchor);
-  ui::MakePanel(counter, true);
-  ui::MakeImage(ui::MakePinned(counter, "Icon", {0, 0.5f}, {12, 0}, {36, 36}, {0, 0.5f}), "ui/coin/0")->raycastTarget = false;
-  Text* count = ui::MakeLabel(ui::MakePinned(counter, "Count", {0, 0.5f}, {56, 0}, {104, 44}, {0, 0.5f}), "0", 30, ui::kGold, true);
-  count->horizontal = Text::Align::kStart;
-  return count;
-}
-
-Text* AddTitle(GameObject* canvas, const Captions& title) {
-  Text* label = ui::MakeLabel(ui::MakePinned(canvas, "Title", {0.5f, 0}, {0, 52}, {800, 64}), title, 48, ui::kGold, true);
-  label->outline = 3;
-  return label;
-}
-
-Button* AddIconButton(GameObject* parent, const std::string& name, const std::string& icon, Vector2 anchor,
-                      Vector2 position, float size) {
-  GameObject* object = ui::MakePinned(parent, name, anchor, position, {size, size}, anchor);
-  ui::MakeImage(object, "ui/button_blue", Color::white(), true);
-  Button* button = object->AddComponent<Button>();
-  GameObject* glyph = ui::MakeRect(object, "Icon");
-  glyph->GetComponent<RectTransform>()->Stretch(size * 0.22f, size * 0.2f, size * 0.22f, size * 0.24f);
-  ui::MakeImage(glyph, icon)->raycastTarget = false;
-  return button;
 }
 
 namespace {
@@ -134,6 +104,20 @@ std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error
     ComponentTypes::Add<VolumeValue>();
     ComponentTypes::Add<Shop>();
     ComponentTypes::Add<PlayedBy>();
+    // A level's screen.
+    ComponentTypes::Add<GameManager>();
+    ComponentTypes::Add<MenuExit>();
+    ComponentTypes::Add<PauseStart>();
+    ComponentTypes::Add<ResumeCard>();
+    ComponentTypes::Add<Feedback>();
+    ComponentTypes::Add<CountUp>();
+    ComponentTypes::Add<PlayerStats>();
+    ComponentTypes::Add<Player2Podmoga>();
+    ComponentTypes::Add<Player3Podmoga>();
+    ComponentTypes::Add<KeysLabel>();
+    ComponentTypes::Add<InterstitialAdScript>();
+    ComponentTypes::Add<Competition>();
+    ComponentTypes::Add<Competition3>();
     return true;
   }();
   (void)known;

@@ -26,17 +26,6 @@ inline constexpr Color kPlayerColors[4] = {{0.949f, 0.773f, 0.239f, 1.0f},
 GameObject* AddSound(GameObject* parent, const std::string& name, const std::string& clip, bool music = false);
 // The run's language, the two click sounds and a MenuScript for scene changes.
 MenuScript* AddMenuBasics();
-// A full-screen backdrop of the game's dark blue.
-void AddBackdrop(GameObject* canvas);
-// The coin counter, driven by a wallet of the scene.
-Text* AddCoinCounter(GameObject* canvas, Vector2 anchor, Vector2 position);
-// The coin counter's panel alone, for a screen that shows its own balance.
-Text* AddCoinPanel(GameObject* canvas, Vector2 anchor, Vector2 position);
-// A title across the top of a screen.
-Text* AddTitle(GameObject* canvas, const Captions& title);
-// A round icon button pinned to an anchor of parent.
-Button* AddIconButton(GameObject* parent, const std::string& name, const std::string& icon, Vector2 anchor,
-                      Vector2 position, float size = 76);
 
 // ---- Screen files ------------------------------------------------------------------
 // The screen file assets/screens/NAME.json, read and checked (when a scene is
@@ -52,7 +41,6 @@ bool BuildScreen(const ScreenFile& screen, GameObject* parent = nullptr, std::st
 // when empty); a fault is logged and makes nothing.
 GameObject* BuildFromTemplate(const ScreenFile& screen, const std::string& templateName, GameObject* parent,
                               const std::string& name, const std::string& variant = "");
-// A prefab that makes a copy of a screen's template each time.
 // A scene that is its screen file alone, over the menu basics (the menu, the
 // developer panel).
 std::optional<SceneBuild> PrepareFileScene(const std::string& name, std::string& error);

@@ -10,10 +10,6 @@ Button* MakeButton(GameObject* object, const std::string& caption, const std::st
 
 Slider* MakeSlider(GameObject* object) { return MakeSlider(object, {"ui/slider_track", "ui/slider_fill", "ui/slider_handle"}); }
 
-Joystick* MakeJoystick(GameObject* object, int player) {
-  return MakeJoystick(object, player, {"ui/joystick_base", "ui/joystick_knob", "ui/joystick_arrow"});
-}
-
 // ---- Texts in three languages -----------------------------------------------------------
 
 Text* Translate(Text* label, const Captions& captions, const std::string& suffix) {

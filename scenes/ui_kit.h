@@ -21,7 +21,6 @@ Image* MakePanel(GameObject* object, bool dark = false);
 Button* MakeButton(GameObject* object, const std::string& caption, const std::string& sprite = "ui/button",
                    int fontSize = 28);
 Slider* MakeSlider(GameObject* object);
-Joystick* MakeJoystick(GameObject* object, int player);
 
 // ---- Texts in three languages -----------------------------------------------------------
 // The label shows the run's language's text from its first frame on, with

@@ -43,6 +43,9 @@ void GameManager::Start() {
   for (const ObjectRef* o : {&OKCeli, &panelLose, &win1, &win2, &lose1, &lose2}) SetShown(*o, false);
   SetText(valueText, "+" + std::to_string(valueZaKonecMisii));
   SetText(valueLoseText, "-" + std::to_string(valueZaLose));
+  SetText(rewardText, "+" + std::to_string(valueZaKonecMisii));
+  // A loss that costs nothing (a match's) says nothing of a penalty.
+  if (valueZaLose == 0) SetShown(penaltyLine, false);
   SetText(CeliText, HideCaption());
   // A level without a ghost to hunt opens its exit as a cleared one would, so
   // it can be won. A match has no exit: its goal is met only by a win.
@@ -118,6 +121,11 @@ void GameManager::ShowAdv() {
 
 void GameManager::Logo() { CopyBadge(logoPlayer, playerSprite); }
 
+void GameManager::Operations(OperationVisitor& v) {
+  v.Operation("PokazCeli", [this] { PokazCeli(); });
+  v.Operation("ClosePanelStart", [this] { ClosePanelStart(); });
+}
+
 void GameManager::Describe(FieldVisitor& v) {
   v.Field("player", player);
   v.Field("ghost", ghost);
@@ -139,7 +147,9 @@ void GameManager::Describe(FieldVisitor& v) {
   v.Field("valueZaKonecMisii", valueZaKonecMisii, FieldRange{0, 100000});
   v.Field("valueZaLose", valueZaLose, FieldRange{0, 100000});
   v.Field("valueLoseText", valueLoseText);
+  v.Field("penaltyLine", penaltyLine);
   v.Field("valueText", valueText);
+  v.Field("rewardText", rewardText);
   v.Field("konecMissiiAnimator", konecMissiiAnimator);
   v.Field("konecMissiiAnimatorStar1", konecMissiiAnimatorStar1);
   v.Field("konecMissiiAnimatorStar2", konecMissiiAnimatorStar2);

@@ -44,7 +44,9 @@ class GameManager : public Component {
   int valueZaKonecMisii = 10;  // coins for a win
   int valueZaLose = 5;         // coins a loss takes
   Ref<Text> valueLoseText;
+  ObjectRef penaltyLine;  // the loss panel's penalty: hidden when a loss costs nothing
   Ref<Text> valueText;
+  Ref<Text> rewardText;   // the start panel's reward
   Ref<Animator> konecMissiiAnimator;  // "KonecMis"
   Ref<Animator> konecMissiiAnimatorStar1;
   Ref<Animator> konecMissiiAnimatorStar2;
@@ -71,6 +73,8 @@ class GameManager : public Component {
   static std::string HideCaption();
 
   void Describe(FieldVisitor& v) override;
+  // PokazCeli, ClosePanelStart.
+  void Operations(OperationVisitor& v) override;
 
  protected:
   void Awake() override;

@@ -23,6 +23,15 @@ class MenuExit : public Component {
   void ClosePanelExit();
   void LevelName(const std::string& name);
   void LevelNameInvoke();
+  // The level again, from the start.
+  void Restart();
+  // Leaves for a scene unless a scene is already on its way (the start
+  // panel's way back to where the level was chosen).
+  void Leave(const std::string& name);
+  // The back key: it goes on from the card after a comeback to the exit
+  // panel, leaves the start panel for the scene the level was chosen in
+  // (fromStart), and opens or closes the exit panel.
+  void Back(const std::string& fromStart);
   // A scene has been chosen and loads once its click has sounded.
   bool leaving() const { return leaving_; }
 
@@ -30,6 +39,9 @@ class MenuExit : public Component {
     v.Field("panelExit", panelExit);
     v.Field("nameScene", nameScene);
   }
+  // OpenPanelExit, ClosePanelExit, Restart; LevelName, Leave and Back with
+  // a scene's name.
+  void Operations(OperationVisitor& v) override;
 
  protected:
   void Awake() override;

@@ -18,6 +18,11 @@ void MenuScript::RestartGame() {
 void MenuScript::RestartGameInvoke() { SceneManager::LoadScene(SceneManager::GetActiveScene().name); }
 
 void MenuScript::NextLevel() {
+  if (storyEnd) {
+    Play<VguhSound>();
+    SetShown(storyEnd, true);
+    return;
+  }
   PlaySceneChangeClick();
   Invoke(&MenuScript::NextLevelInvoke, 0.5f);
 }
@@ -45,6 +50,8 @@ void MenuScript::ContinueStory() {
 void MenuScript::Operations(OperationVisitor& v) {
   v.Operation("LevelName", [this](const std::string& scene) { LevelName(scene); });
   v.Operation("ContinueStory", [this] { ContinueStory(); });
+  v.Operation("RestartGame", [this] { RestartGame(); });
+  v.Operation("NextLevel", [this] { NextLevel(); });
 }
 
 }  // namespace gb

@@ -12,6 +12,9 @@ class MenuScript : public Component {
   GB_COMPONENT(MenuScript)
 
   std::string nameScene;  // the scene LevelNameInvoke loads
+  // After the last level: the card that closes the story, shown by
+  // NextLevel in place of a scene (what follows in the build order is no level).
+  ObjectRef storyEnd;
 
   // The active scene again.
   void RestartGame();
@@ -26,8 +29,11 @@ class MenuScript : public Component {
   // three stars, in the order of the seasons (the last one when all are).
   void ContinueStory();
 
-  void Describe(FieldVisitor& v) override { v.Field("nameScene", nameScene); }
-  // LevelName with the scene's name, ContinueStory.
+  void Describe(FieldVisitor& v) override {
+    v.Field("nameScene", nameScene);
+    v.Field("storyEnd", storyEnd);
+  }
+  // LevelName with the scene's name, ContinueStory, RestartGame, NextLevel.
   void Operations(OperationVisitor& v) override;
 };
 

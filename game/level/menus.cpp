@@ -5,6 +5,7 @@
 #include "game/foundation/sound_players.h"
 #include "game/level/game_manager.h"
 #include "game/level/menu_exit.h"
+#include "game/level/resume_card.h"
 #include "platform/core/field_json.h"
 #include "platform/core/singleton.h"
 #include "platform/device/device.h"
@@ -43,6 +44,36 @@ void MenuExit::LevelName(const std::string& name) {
 }
 
 void MenuExit::LevelNameInvoke() { SceneManager::LoadScene(nameScene); }
+
+void MenuExit::Restart() { LevelName(SceneManager::GetActiveScene().name); }
+
+void MenuExit::Leave(const std::string& name) {
+  if (!leaving_) LevelName(name);
+}
+
+void MenuExit::Back(const std::string& fromStart) {
+  if (leaving_) return;
+  const GameManager* manager = GameManager::instance.get();
+  if (ResumeCard* resume = ResumeCard::instance.get(); resume && ResumeCard::Showing()) {
+    resume->GoOn();
+    OpenPanelExit();
+  } else if (manager && Shown(manager->panelStart)) {
+    LevelName(fromStart);
+  } else if (Shown(panelExit)) {
+    ClosePanelExit();
+  } else {
+    OpenPanelExit();
+  }
+}
+
+void MenuExit::Operations(OperationVisitor& v) {
+  v.Operation("OpenPanelExit", [this] { OpenPanelExit(); });
+  v.Operation("ClosePanelExit", [this] { ClosePanelExit(); });
+  v.Operation("Restart", [this] { Restart(); });
+  v.Operation("LevelName", [this](const std::string& name) { LevelName(name); });
+  v.Operation("Leave", [this](const std::string& name) { Leave(name); });
+  v.Operation("Back", [this](const std::string& name) { Back(name); });
+}
 
 // ---- MenuHistory -----------------------------------------------------------------------
 

@@ -33,6 +33,9 @@ void PlayerStats::Describe(FieldVisitor& v) {
   v.Field("bombsText", bombsText);
   v.Field("radiusText", radiusText);
   v.Field("speedText", speedText);
+  v.Field("bombsPulse", bombsPulse);
+  v.Field("radiusPulse", radiusPulse);
+  v.Field("speedPulse", speedPulse);
 }
 
 }  // namespace gb

@@ -23,6 +23,7 @@ class ResumeCard : public Component {
   void GoOn();
 
   void Describe(FieldVisitor& v) override;
+  void Operations(OperationVisitor& v) override { v.Operation("GoOn", [this] { GoOn(); }); }
 
  protected:
   void Awake() override;

@@ -49,6 +49,7 @@ class Match : public Component {
   static int WinnerOf(const std::array<bool, N>& alive);
 
   void Describe(FieldVisitor& v) override;
+  void Operations(OperationVisitor& v) override { v.Operation("DeliteScore", [this] { DeliteScore(); }); }
 
  protected:
   Match();

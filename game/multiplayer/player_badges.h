@@ -49,6 +49,10 @@ class Player3Podmoga : public Component {
   static std::string HideCaption();
 
   void Describe(FieldVisitor& v) override;
+  void Operations(OperationVisitor& v) override {
+    v.Operation("PokazStirling", [this] { PokazStirling(); });
+    v.Operation("PokazStirling3", [this] { PokazStirling3(); });
+  }
 
  protected:
   void Start() override;

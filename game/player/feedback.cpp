@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/foundation/pref_keys.h"
+#include "game/level/game.h"
 #include "platform/core/singleton.h"
 #include "platform/device/device.h"
 #include "platform/render/sprite_renderer.h"
@@ -155,9 +156,9 @@ void CountUp::OnEnable() {
 
 void CountUp::Update() {
   Text* t = label.get();
-  if (!counting_ || !t || !target) return;
+  if (!counting_ || !t || !Game::Instance) return;
   age_ += Time::unscaledDeltaTime();
-  const int to = target();
+  const int to = Game::Instance->Coins;
   const float k = std::clamp((age_ - delay) / std::max(seconds, 0.01f), 0.0f, 1.0f);
   const float eased = 1.0f - (1.0f - k) * (1.0f - k);
   const int64_t shown = static_cast<int64_t>(from_) + static_cast<int64_t>(std::lround(static_cast<double>(to - static_cast<int64_t>(from_)) * eased));

@@ -11,8 +11,6 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
-#include <functional>
-
 #include "platform/ui/graphic.h"
 
 namespace gb {
@@ -83,14 +81,14 @@ namespace gb {
 // A number that counts up to where it ends, as the win card's coins do once
 // the reward is paid: the label shows from (what it showed when it came on)
 // to the wallet's balance over seconds, after a delay.
+// A label that counts up (or down) from what it showed to the wallet's
+// balance, read every frame.
 class CountUp : public Component {
   GB_COMPONENT(CountUp)
 
   Ref<Text> label;
   float delay = 0.6f;    // seconds before it counts: the stars land first
   float seconds = 0.9f;  // seconds the count takes
-  // Where the count ends: the wallet's balance, read every frame.
-  std::function<int()> target;
 
   void Describe(FieldVisitor& v) override;
 

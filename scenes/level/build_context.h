@@ -3,12 +3,14 @@
 // it, and the objects later parts hang their pieces on. Each part of a level
 // has its file in this folder; level_scene.cpp calls them in order.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/screen_file.h"
 #include "platform/render/camera.h"
 #include "scenes/level/level_map.h"
 
@@ -62,16 +64,16 @@ struct LevelBuild {
   Templates templates;
   Tilemap* blocks = nullptr;
   std::vector<Ref<AudioSource>> blastSounds;
+  // What shows over the maze: the level's screen file and its variant.
+  std::shared_ptr<const ScreenFile> screen;
+  std::string variant;
   GameObject* canvas = nullptr;
   GameManager* manager = nullptr;
-  // A match's labels and button, made with the panels: the tally at the
-  // start and after the win, the winner's number, the clear button and the
-  // win card's reward line.
-  std::vector<Ref<Text>> startTally, winTally;
-  Ref<Text> winner;
-  ObjectRef clearScore;
-  ObjectRef rewardLine;
 };
+
+// The level screen's variant for a map: "level1" to "level4" for a story
+// level of that many players, "match2" and "match3" for a match.
+std::string ScreenVariant(const LevelMap& map);  // hud.cpp
 
 // The map properties that set the destruction effect of the level's blocks
 // (how long the rubble lasts, how often it leaves a power-up); every other
@@ -82,28 +84,15 @@ inline const std::initializer_list<std::string_view> kRubbleProperties = {"destr
 Templates MakeTemplates(const LevelMap& map);    // templates.cpp
 void BuildSounds(LevelBuild& build);             // sounds.cpp
 void BuildMaze(LevelBuild& build);               // maze.cpp: camera, floor, walls, blocks, decoration
-void BuildManager(LevelBuild& build);            // hud.cpp: the language, the level manager and the canvas
+void BuildManager(LevelBuild& build);            // hud.cpp: the language and the level's screen
 void BuildPlayers(LevelBuild& build);            // players.cpp: players, their joysticks and bomb buttons
 void BuildExit(LevelBuild& build);               // maze.cpp
 void BuildGhosts(LevelBuild& build);             // ghosts.cpp: ghosts, junction nodes, passages
-void BuildHud(LevelBuild& build);                // hud.cpp: panels, wallet, badges, stats
-void BuildMatchHelp(LevelBuild& build);          // match.cpp: players 2 and 3's control help, made by BuildHud
-void BuildMatch(LevelBuild& build);              // match.cpp: a match's referee and control help
+void BuildHud(LevelBuild& build);                // hud.cpp: the level's number and idea, badges, stats, hints
+void BuildMatch(LevelBuild& build);              // match.cpp: a match's bots and referee
 
 // Bombs for a player or a ghost: the level's templates, blocks and blast sounds.
 void ArmBombs(LevelBuild& build, BombController& bombs);  // players.cpp
-
-// The player's number on a tile of the player's colour, filling badge.
-void NumberBadge(GameObject* badge, int player);  // hud.cpp
-
-// A toggle of the level's corner (the objectives, a player's control help):
-// a blue button whose caption takes two lines rather than shrinking out of
-// reading. Returns its caption.
-Text* CornerToggle(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 at, Vector2 size,
-                   const std::string& caption, std::function<void()> onClick);  // hud.cpp
-
-// A player's keys as the help shows them: "W A S D + Space".
-std::string PlayerKeys(int player);              // players.cpp
 
 // What a map's ghost objects set, checked without a scene.
 bool CheckGhostValues(const LevelMap& map, std::string& error);  // ghosts.cpp

@@ -7,6 +7,7 @@
 #include "game/player/bomb_controller.h"
 #include "game/player/movement_controller.h"
 #include "game/player/pickups.h"
+#include "scenes/common.h"
 #include "scenes/level/build_context.h"
 
 namespace gb {
@@ -58,9 +59,14 @@ bool CheckLevelValues(const LevelMap& map, std::string& error) {
 std::optional<SceneBuild> PrepareLevelScene(const std::string& mapPath, std::string& error) {
   std::optional<LevelMap> read = ReadLevelMap(mapPath, error);
   if (!read || !CheckLevelValues(*read, error)) return std::nullopt;
+  std::optional<ScreenFile> screen = screens::ReadScreen("level", error);
+  if (!screen) return std::nullopt;
   auto map = std::make_shared<LevelMap>(std::move(*read));
-  return SceneBuild([map] {
+  auto shown = std::make_shared<const ScreenFile>(std::move(*screen));
+  return SceneBuild([map, shown] {
     level::LevelBuild build{*map, level::MakeTemplates(*map)};
+    build.screen = shown;
+    build.variant = level::ScreenVariant(*map);
     level::BuildSounds(build);
     level::BuildMaze(build);
     level::BuildManager(build);

@@ -2,18 +2,17 @@
 // each one's joystick zone and bomb button on the canvas.
 
 #include <algorithm>
-#include <cctype>
 
 #include "game/foundation/layers.h"
 #include "game/foundation/sprite_names.h"
 #include "game/level/game_manager.h"
 #include "game/player/bomb_controller.h"
 #include "game/player/movement_controller.h"
+#include "game/player/player_keys.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/sprite_renderer.h"
 #include "scenes/common.h"
 #include "scenes/level/build_context.h"
-#include "scenes/ui_kit.h"
 
 namespace gb::level {
 namespace {
@@ -54,58 +53,36 @@ AnimatedSpriteRenderer* AddFacing(GameObject* player, const std::string& name, i
   return animation;
 }
 
-KeyCode BombKeyOf(int number) {
-  switch (number) {
-    case 1: return KeyCode::Space;
-    case 2: return KeyCode::Return;
-    case 3: return KeyCode::U;
-    default: return KeyCode::None;
-  }
-}
-
-// How a key reads on a help panel.
-std::string KeyLabel(KeyCode key) {
-  switch (key) {
-    case KeyCode::UpArrow: return "\u2191";
-    case KeyCode::DownArrow: return "\u2193";
-    case KeyCode::LeftArrow: return "\u2190";
-    case KeyCode::RightArrow: return "\u2192";
-    case KeyCode::Space: return "Space";
-    case KeyCode::Return: return "Enter";
-    default: {
-      std::string name = KeyName(key);
-      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      return name;
-    }
-  }
-}
-
+// The player's stick zone and bomb button, copies of the screen's templates
+// placed for the player: under everything else on the canvas, in the
+// players' order.
 void BuildControls(LevelBuild& build, int number, int index, int players, MovementController* movement,
                    BombController* bombs) {
   const ControlPlace place = ControlPlaceFor(index, players);
-  GameObject* zone = ui::MakeRect(build.canvas, "Joystick" + std::to_string(number));
+  const std::string n = std::to_string(number);
+  GameObject* zone = screens::BuildFromTemplate(*build.screen, "Joystick", build.canvas, "Joystick" + n, build.variant);
+  GameObject* bombButton = screens::BuildFromTemplate(*build.screen, "BombButton", build.canvas, "Bomb" + n, build.variant);
+  if (!zone || !bombButton) return;
+  zone->SetSiblingIndex(static_cast<size_t>(2 * index));
+  bombButton->SetSiblingIndex(static_cast<size_t>(2 * index + 1));
   auto* zoneRect = zone->GetComponent<RectTransform>();
-  zoneRect->Stretch();
   zoneRect->anchorMin = place.zoneMin;
   zoneRect->anchorMax = place.zoneMax;
-  Joystick* stick = ui::MakeJoystick(zone, number);
+  Joystick* stick = zone->GetComponent<Joystick>();
+  stick->player = number;
   stick->restAnchor = place.stickAnchor;
   stick->restOffset = place.stickOffset;
   movement->joystick = stick;
 
-  GameObject* bombButton = ui::MakePinned(build.canvas, "Bomb" + std::to_string(number), place.bombAnchor,
-                                          place.bombOffset, {128, 128});
-  ui::MakeImage(bombButton, "ui/bomb_button");
-  Button* button = bombButton->AddComponent<Button>();
+  auto* bombRect = bombButton->GetComponent<RectTransform>();
+  bombRect->Pin(place.bombAnchor, place.bombOffset, bombRect->sizeDelta);
+  Button* button = bombButton->GetComponent<Button>();
   bombs->button = button;
-  button->pressedColor = {0.8f, 0.8f, 0.8f, 1.0f};
-  button->fireOnPress = true;  // the bomb goes down as the thumb lands
   const Ref<BombController> owner(bombs);
   button->AddListener([owner] {
     if (BombController* b = owner.get()) b->ButtonMobile();
   });
-  ButtonShortcut* pad = bombButton->AddComponent<ButtonShortcut>();
-  pad->player = number;
+  bombButton->GetComponent<ButtonShortcut>()->player = number;
 }
 
 GameObject* BuildPlayer(LevelBuild& build, const MapObject& o, int index, int players) {
@@ -200,14 +177,6 @@ void ArmBombs(LevelBuild& build, BombController& bombs) {
   bombs.destructibleTiles = build.blocks;
   bombs.explosionLayerMask = LayerMask::Of({layers::kWall, layers::kBlock});
   bombs.fireMas = build.blastSounds;
-}
-
-std::string PlayerKeys(int player) {
-  const std::array<KeyCode, 4> keys = Joystick::DefaultKeys(player);
-  if (keys[0] == KeyCode::None) return {};
-  // Up, left, down, right, as keyboards put them.
-  return KeyLabel(keys[0]) + " " + KeyLabel(keys[2]) + " " + KeyLabel(keys[1]) + " " + KeyLabel(keys[3]) + " + " +
-         KeyLabel(BombKeyOf(player));
 }
 
 }  // namespace gb::level

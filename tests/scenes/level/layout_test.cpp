@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/session.h"
+#include "game/multiplayer/player_badges.h"
 #include "platform/input/joystick.h"
 #include "platform/render/camera.h"
 #include "tests/support/level_session.h"
@@ -64,6 +65,72 @@ TEST(LevelLayout, TheControlsLeaveTheMazeFreeForOneToThreePlayersAtSixteenAndTwe
       }
     }
   }
+}
+
+// The level's screen is one file for every map: a map gets the panels of its
+// kind (a story level's or a match's) in the corner its number of players
+// leaves free, and the help and badges its players need.
+TEST(LevelScreen, EachMapGetsThePanelsOfItsKindInTheCornerOfItsPlayers) {
+  const std::string match = R"([{"name": "match", "type": "bool", "value": true}])";
+  struct Case {
+    int players;
+    bool match;
+    const char* heading;  // the start panel's, before the map's number
+    const char* goal;     // the objectives' first line
+    Vector2 corner;       // where the objectives toggle is anchored
+    const char* keys;     // the start panel's keys line ("" for none)
+    bool help;            // players 2 and 3 have their control help
+  };
+  const Case cases[] = {
+      {1, false, "LEVEL", "Blow up every ghost", {1, 0}, "", false},
+      {2, false, "LEVEL", "Blow up every ghost", {0.5f, 0}, "", false},
+      {3, false, "LEVEL", "Blow up every ghost", {1, 1}, "", false},
+      {2, true, "ARENA", "Blast your rivals", {0.5f, 0}, "1: W A S D + Space    2: ↑ ← ↓ → + Enter", false},
+      {3, true, "ARENA", "Blast your rivals", {1, 1}, "1: W A S D + Space    2: ↑ ← ↓ → + Enter    3: I J K L + U", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.players) + (c.match ? " players in a match" : " players in a story level"));
+    std::vector<std::string> rows = {"#########", "#1.....2#", "#.#.#.#.#", "#3......#", "#########"};
+    if (c.players < 3) rows[3][1] = '.';
+    if (c.players < 2) rows[1][7] = '.';
+    LevelSession level(TinyMapJson(rows, {}, c.match ? match : "[]"));
+    ASSERT_TRUE(level.Start(true));
+    level.Frames(1);
+    const Text* heading = level.Get<Text>("Canvas/PanelStart/Card/Title");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text().rfind(std::string(c.heading) + " ", 0), 0u) << heading->text();
+    EXPECT_EQ(level.Get<Text>("Canvas/PanelCeli/Ghosts")->text(), c.goal);
+    EXPECT_EQ(level.Get<RectTransform>("Canvas/Objectives")->anchorMin, c.corner);
+    const Text* keys = level.Get<Text>("Canvas/PanelStart/Card/Keys");
+    EXPECT_EQ(keys ? keys->text() : "", c.keys);
+    EXPECT_EQ(level.Find("Canvas/PanelStart/Card/Tally/Player" + std::to_string(c.players)) != nullptr, c.match);
+    EXPECT_EQ(level.Find("Canvas/Help2") != nullptr, c.help);
+    if (c.help) {
+      EXPECT_EQ(level.Get<Text>("Canvas/Help3/Keys/Which")->text(), "I J K L + U");
+    }
+    for (int n = 1; n <= 3; ++n) {
+      EXPECT_EQ(level.Find("Canvas/Hud" + std::to_string(n)) != nullptr, n <= c.players) << "player " << n << "'s badge";
+    }
+    EXPECT_EQ(level.Get<Player2Podmoga>("Badges") != nullptr, c.players == 2);
+    EXPECT_EQ(level.Get<Player3Podmoga>("Badges") != nullptr, c.players == 3);
+  }
+}
+
+// The cards that come later (the loss, the story's end) pop in when they
+// show, not as the level starts behind them.
+TEST(LevelScreen, TheLossCardPopsInWhenItShowsNotAsTheLevelStarts) {
+  LevelSession level(TinyMapJson({"#####", "#1..#", "#####"}));
+  ASSERT_TRUE(level.Start());
+  level.RunFor(2.0);
+  GameObject* loss = level.Find("Canvas/PanelLose");
+  ASSERT_NE(loss, nullptr);
+  ASSERT_FALSE(Shown(loss));
+  SetShown(loss, true);
+  level.Frames(2);
+  const RectTransform* card = level.Get<RectTransform>("Canvas/PanelLose/Card");
+  EXPECT_LT(card->scale.x, 0.9f) << "the card pops in as it shows";
+  level.RunFor(1.0);
+  EXPECT_FLOAT_EQ(card->scale.x, 1.0f);
 }
 
 }  // namespace
