@@ -9,7 +9,7 @@ const char* const kUsage =
     "usage: gridblast [--headless [--draw]] [--bot] [--scene NAME | --level FILE.tmj] [--prefs FILE]\n"
     "                 [--lang CODE] [--seed N] [--script FILE] [--seconds T]\n"
     "                 [--dump FILE|-] [--screenshot FILE.png] [--size WxH]\n"
-    "                 [--ads KEY=VALUE,...]\n"
+    "                 [--ads KEY=VALUE,...] [--record FILE] [--replay FILE]\n"
     "\n"
     "  --headless          no window and no audio device; 60 frames per game second\n"
     "  --draw              headless: draw every frame, as a window does (to measure it)\n"
@@ -31,7 +31,11 @@ const char* const kUsage =
     "  --screenshot FILE   write the last frame as PNG\n"
     "  --size WxH          the window (headless: the picture) in pixels, e.g. 1600x720\n"
     "  --ads KEY=VALUE,... override the simulated ad service's settings (assets/ads.json),\n"
-    "                      e.g. fill=0, fail_show=1, latency=2, close_after=1\n";
+    "                      e.g. fill=0, fail_show=1, latency=2, close_after=1\n"
+    "  --record FILE       keep the players' commands of the level the run starts in\n"
+    "                      (--scene or --level) in a replay file, written at the end\n"
+    "  --replay FILE       play a replay file back: its level, seed and commands, to\n"
+    "                      the end it reached (with --headless as fast as it goes)\n";
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   Options options;
@@ -70,6 +74,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       if (!value(options.lang)) return std::nullopt;
     } else if (arg == "--script") {
       if (!value(options.script)) return std::nullopt;
+    } else if (arg == "--record") {
+      if (!value(options.record)) return std::nullopt;
+    } else if (arg == "--replay") {
+      if (!value(options.replay)) return std::nullopt;
     } else if (arg == "--dump") {
       if (!value(options.dump)) return std::nullopt;
     } else if (arg == "--screenshot") {
@@ -106,6 +114,18 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     }
   }
   if (!options.scene.empty() && !options.level.empty()) return fail("--scene and --level cannot be given together");
+  if (!options.replay.empty()) {
+    // A replay brings its own level, seed and players.
+    if (!options.scene.empty() || !options.level.empty()) return fail("--replay plays the level it holds: give no --scene or --level");
+    if (options.seed) return fail("--replay plays with the seed it holds: give no --seed");
+    if (!options.script.empty() || options.bot || !options.record.empty()) {
+      return fail("--replay plays the commands it holds: give no --script, --bot or --record");
+    }
+    if (options.seconds) return fail("--replay plays to the end it holds: give no --seconds");
+  }
+  if (!options.record.empty() && options.scene.empty() && options.level.empty()) {
+    return fail("--record keeps a level's commands: give the level with --scene or --level");
+  }
   if (options.screenshot == "-") return fail("--screenshot: give a file to write the picture to, such as end.png");
   return options;
 }

@@ -4,7 +4,7 @@
 //   gridblast [--headless] [--scene NAME | --level FILE.tmj] [--prefs FILE]
 //             [--lang CODE] [--seed N] [--script FILE] [--seconds T]
 //             [--dump FILE|-] [--screenshot FILE.png] [--size WxH]
-//             [--ads KEY=VALUE,...]
+//             [--ads KEY=VALUE,...] [--record FILE] [--replay FILE]
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +26,8 @@ struct Options {
   std::string ads;         // overrides of the simulated ad service's settings
   std::optional<uint64_t> seed;
   std::string script;
+  std::string record;      // a replay file written at the end: the first level's commands
+  std::string replay;      // a replay file played back
   std::optional<double> seconds;
   std::string dump;        // file, or "-" for standard output
   std::string screenshot;  // PNG file

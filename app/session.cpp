@@ -12,6 +12,9 @@
 #include "app/dump.h"
 #include "game/bot/bot.h"
 #include "game/foundation/pref_keys.h"
+#include "game/level/game_manager.h"
+#include "game/level/menu_exit.h"
+#include "game/player/player_inputs.h"
 #include "platform/core/field_json.h"
 #include "platform/core/files.h"
 #include "platform/core/screen.h"
@@ -87,6 +90,21 @@ class StoreService : public EngineService {
 }  // namespace
 
 Session::Session(Options options) : options_(std::move(options)) {
+  std::optional<Replay> replay;
+  if (!options_.replay.empty()) {
+    std::string problem;
+    replay = ReadReplay(options_.replay, problem);
+    if (!replay) {
+      Fail("gridblast: --replay: " + problem);
+    } else {
+      // The run the replay came from: its level, its seed, its bot.
+      options_.scene = replay->scene;
+      options_.level = replay->level;
+      options_.seed = replay->seed;
+      options_.bot = replay->bot.has_value();
+      options_.botReaction = replay->bot.value_or(0.0);
+    }
+  }
   if (options_.headless) {
     // No display and no sound device; the software renderer draws the same
     // picture every run.
@@ -154,8 +172,10 @@ Session::Session(Options options) : options_(std::move(options)) {
   Locale::SetOverride(options_.lang);
   Screen::SetInSight(true);  // a run starts in front of the player
   // Headless runs repeat exactly; a played game draws new numbers each time.
-  Random::InitState(options_.seed.value_or(
-      options_.headless ? 0 : static_cast<uint64_t>(SDL_GetTicks64()) ^ static_cast<uint64_t>(std::time(nullptr))));
+  seed_ = options_.seed.value_or(
+      options_.headless ? 0 : static_cast<uint64_t>(SDL_GetTicks64()) ^ static_cast<uint64_t>(std::time(nullptr)));
+  Random::InitState(seed_);
+  if (replay) replay_ = std::make_unique<ReplayPlayer>(std::move(*replay));
 }
 
 Session::~Session() {
@@ -237,6 +257,20 @@ bool Session::Start() {
   if (!loaded) {
     Fail(problem);
     return false;
+  }
+  if (!options_.record.empty()) {
+    if (!PlayerInputs::instance) {
+      Fail("gridblast: --record: " + QuotedText(engine_->activeScene().name) + " is no level: it has no players to record");
+      return false;
+    }
+    Replay header;
+    header.version = kGameVersion;
+    header.level = options_.level;
+    if (header.level.empty()) header.scene = engine_->activeScene().name;
+    header.seed = seed_;
+    if (options_.bot) header.bot = options_.botReaction;
+    recorder_ = std::make_unique<ReplayRecorder>(std::move(header));
+    recordedLevel_ = PlayerInputs::instance.get();
   }
   return true;
 }
@@ -346,6 +380,35 @@ GameObject* Session::ScriptTarget(const std::string& target, std::string& fault)
 }
 
 void Session::Frame(double seconds) {
+  CommandFeed* feed = nullptr;
+  if (replay_) {
+    // The frame as it was: the panels that came or went before it, its
+    // length and its time scale.
+    const ReplayFrame* frame = replay_->NextFrame();
+    if (!frame) return;
+    GameManager* manager = GameManager::instance.get();
+    if (manager && (frame->events & ReplayFrame::kStart)) {
+      // PLAY, as the player pressed it.
+      if (Button* play = manager->startButton.get()) {
+        play->Tap();
+      } else {
+        manager->ClosePanelStart();
+      }
+    }
+    if (MenuExit* menu = MenuExit::instance.get()) {
+      if (frame->events & ReplayFrame::kPause) menu->OpenPanelExit();
+      if (frame->events & ReplayFrame::kResume) menu->ClosePanelExit();
+    }
+    seconds = frame->seconds;
+    Time::SetTimeScale(frame->timeScale);
+    feed = replay_.get();
+  }
+  // Until the level is over (another scene, or the same one again).
+  if (recorder_ && recordedLevel_) {
+    recorder_->BeginFrame(seconds, Time::timeScale());
+    feed = recorder_.get();
+  }
+  if (PlayerInputs* inputs = PlayerInputs::instance.get()) inputs->feed = feed;
   // A new level gets its bot before its first frame.
   if (options_.bot && !bot_) {
     bot_ = Bot::Attach();
@@ -423,7 +486,7 @@ bool Session::WindowStep(double seconds) {
   bool running = true;
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleWindowEvent(event, running);
-  if (!running || failed()) return false;
+  if (!running || failed() || (replay_ && replay_->ended())) return false;
   if (paused_) {
     windowLast_ = now;  // the time away is no game time
     return true;
@@ -451,7 +514,9 @@ void Session::RunWindow(double seconds) {
 
 int Session::Run() {
   if (!Start()) return 1;
-  if (options_.headless) {
+  if (options_.headless && replay_) {
+    while (!failed() && !replay_->ended()) Frame(kHeadlessFrameSeconds);
+  } else if (options_.headless) {
     RunFor(options_.seconds.value_or(kDefaultHeadlessSeconds));
   } else {
     RunWindow(options_.seconds.value_or(0.0));
@@ -487,6 +552,13 @@ bool Session::SaveScreenshot(const std::string& path) {
 }
 
 bool Session::WriteOutputs() {
+  if (recorder_) {
+    std::string problem;
+    if (!WriteReplay(recorder_->replay(), options_.record, problem)) {
+      Fail("gridblast: --record: " + problem);
+      return false;
+    }
+  }
   if (!options_.screenshot.empty() && !SaveScreenshot(options_.screenshot)) return false;
   if (!options_.dump.empty()) {
     const std::string text = Dump().dump(2) + "\n";

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/replay.h"
 #include "app/script.h"
 #include "platform/ads/simulated_ads.h"
 #include "platform/audio/audio.h"
@@ -96,6 +97,10 @@ class Session {
   std::unique_ptr<ads::SimulatedAdService> ads_;
   std::unique_ptr<EngineService> storeService_;
   std::optional<Script> script_;
+  std::unique_ptr<ReplayRecorder> recorder_;  // with --record, while its level lasts
+  std::unique_ptr<ReplayPlayer> replay_;      // with --replay
+  Ref<Component> recordedLevel_;  // the recorded level's inputs, gone with the level
+  uint64_t seed_ = 0;
   Ref<Component> bot_;  // with --bot: the one of the current level
   size_t nextCommand_ = 0;
   bool paused_ = false;      // out of sight or covered

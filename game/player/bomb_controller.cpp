@@ -23,13 +23,13 @@ bool BombController::PanelsBlock() {
   return (manager && Shown(manager->panelStart)) || (menu && Shown(menu->panelExit)) || ResumeCard::Showing();
 }
 
-void BombController::Update() {
-  if (bombsRemaining_ > 0 && Input::GetKeyDown(inputKey) && !PanelsBlock()) StartCoroutine(PlaceBomb());
-}
+void BombController::ButtonMobile() { TryBomb(); }
 
-void BombController::ButtonMobile() {
+bool BombController::TryBomb(bool force) {
   // No test of enabled: a dying player's button still places a bomb while it stands.
-  if (bombsRemaining_ > 0 && !PanelsBlock()) StartCoroutine(PlaceBomb());
+  if (bombsRemaining_ <= 0 || (!force && PanelsBlock())) return false;
+  StartCoroutine(PlaceBomb());
+  return true;
 }
 
 void BombController::AddBomb() {

@@ -37,8 +37,19 @@ class BombController : public Component {
   int bombsRemaining() const { return bombsRemaining_; }
   void SetBombsRemaining(int count) { bombsRemaining_ = count; }
 
-  // The on-screen bomb button (and a bombing ghost): the key's tests without the key.
+  // A bombing ghost's bomb, at once: the key's tests without the key.
   void ButtonMobile();
+  // The player's on-screen bomb button: the press waits for the player's
+  // next command (see PlayerInputs).
+  void Press() { pressed_ = true; }
+  bool TakePress() {
+    const bool was = pressed_;
+    pressed_ = false;
+    return was;
+  }
+  // A bomb where one may go down now (one remaining, no panel over the level
+  // unless forced); true when it did.
+  bool TryBomb(bool force = false);
   void AddBomb();
   void BombRemove();
 
@@ -46,7 +57,6 @@ class BombController : public Component {
 
  protected:
   void OnEnable() override;
-  void Update() override;
   void OnTriggerExit2D(const Contact2D& other) override;
 
  private:
@@ -56,6 +66,7 @@ class BombController : public Component {
   void ClearDestructible(Vector2 position);
 
   int bombsRemaining_ = 0;
+  bool pressed_ = false;
   Ref<AudioSource> sound;  // the blast sound picked last
 };
 

@@ -6,7 +6,6 @@
 #include "game/foundation/sound_players.h"
 #include "game/level/game_manager.h"
 #include "game/player/bomb_controller.h"
-#include "platform/input/directions.h"
 
 namespace gb {
 
@@ -15,13 +14,7 @@ void MovementController::Awake() {
   activeSpriteRenderer = spriteRendererDown;
 }
 
-void MovementController::Update() {
-  if (GameManager* manager = GameManager::instance.get(); manager && Shown(manager->panelStart)) return;
-  const Joystick* stick = joystick.get();
-  if (!stick) return;
-  // On an exact diagonal up-right and down-left stop, up-left goes left and
-  // down-right goes down.
-  const Vector2 way = FourWayDirection(stick->Horizontal(), stick->Vertical());
+void MovementController::Steer(Vector2 way) {
   if (way == Vector2::up()) {
     SetDirection(way, spriteRendererUp);
   } else if (way == Vector2::right()) {

@@ -1,7 +1,8 @@
 #pragma once
-// Steers a player: the joystick sets one of four grid directions (or a stop)
-// every frame, the body moves every physics step, the facing animation
-// follows, and a blast, a ghost or the exit ends the player's turn.
+// Steers a player: its command (see PlayerInputs) sets one of four grid
+// directions (or a stop) every frame, the body moves every physics step, the
+// facing animation follows, and a blast, a ghost or the exit ends the
+// player's turn.
 
 #include "game/player/animated_sprites.h"
 #include "platform/core/engine.h"
@@ -13,7 +14,7 @@ namespace gb {
 class MovementController : public Component {
   GB_COMPONENT(MovementController)
 
-  Ref<Joystick> joystick;
+  Ref<Joystick> joystick;  // the player's stick, read by PlayerInputs
   Ref<Rigidbody2D> rb;
   Vector2 direction = Vector2::down();
   float speed = 5.0f;  // world units per second
@@ -27,11 +28,13 @@ class MovementController : public Component {
   // How long a death lasts before the player leaves the maze.
   static constexpr float kDeathSeconds = 1.25f;
 
+  // One of the four grid directions, or zero for a stop.
+  void Steer(Vector2 way);
+
   void Describe(FieldVisitor& v) override;
 
  protected:
   void Awake() override;
-  void Update() override;
   void FixedUpdate() override;
   void OnTriggerEnter2D(const Contact2D& other) override;
   void OnCollisionEnter2D(const Contact2D& other) override;

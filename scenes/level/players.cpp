@@ -8,6 +8,7 @@
 #include "game/level/game_manager.h"
 #include "game/player/bomb_controller.h"
 #include "game/player/movement_controller.h"
+#include "game/player/player_inputs.h"
 #include "game/player/player_keys.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/sprite_renderer.h"
@@ -80,7 +81,7 @@ void BuildControls(LevelBuild& build, int number, int index, int players, Moveme
   bombs->button = button;
   const Ref<BombController> owner(bombs);
   button->AddListener([owner] {
-    if (BombController* b = owner.get()) b->ButtonMobile();
+    if (BombController* b = owner.get()) b->Press();
   });
   bombButton->GetComponent<ButtonShortcut>()->player = number;
 }
@@ -164,9 +165,13 @@ void BuildPlayers(LevelBuild& build) {
   std::sort(players.begin(), players.end(), [](const MapObject* a, const MapObject* b) {
     return a->player < b->player;
   });
+  // The players' commands come before any player moves.
+  auto* inputs = Engine::Current().CreateObject("PlayerInputs")->AddComponent<PlayerInputs>();
   for (size_t i = 0; i < players.size(); ++i) {
-    build.manager->player.emplace_back(
-        BuildPlayer(build, *players[i], static_cast<int>(i), static_cast<int>(players.size())));
+    GameObject* player = BuildPlayer(build, *players[i], static_cast<int>(i), static_cast<int>(players.size()));
+    build.manager->player.emplace_back(player);
+    inputs->players.emplace_back(player);
+    inputs->numbers.push_back(players[i]->player);
   }
 }
 

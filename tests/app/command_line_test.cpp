@@ -44,6 +44,11 @@ TEST(CommandLine, FaultsSayWhatIsWrong) {
       {{"--size", "1600x720x2"}, "gridblast: --size: \"1600x720x2\" is not a size such as 1600x720 (320x180 to 8192x8192)"},
       {{"--screenshot", "-"}, "gridblast: --screenshot: give a file to write the picture to, such as end.png"},
       {{"--size", "10x10"}, "gridblast: --size: \"10x10\" is not a size such as 1600x720 (320x180 to 8192x8192)"},
+      {{"--replay", "r.txt", "--scene", "Menu"}, "gridblast: --replay plays the level it holds: give no --scene or --level"},
+      {{"--replay", "r.txt", "--seed", "3"}, "gridblast: --replay plays with the seed it holds: give no --seed"},
+      {{"--replay", "r.txt", "--bot"}, "gridblast: --replay plays the commands it holds: give no --script, --bot or --record"},
+      {{"--replay", "r.txt", "--seconds", "3"}, "gridblast: --replay plays to the end it holds: give no --seconds"},
+      {{"--record", "r.txt"}, "gridblast: --record keeps a level's commands: give the level with --scene or --level"},
   };
   for (const Case& test : cases) {
     std::string error;

@@ -1,0 +1,64 @@
+#pragma once
+// What each player does in a frame, as one command: the way the player goes
+// (its stick after the four-way rule) and whether a bomb goes down. Every
+// level's players are steered from these commands, once a frame and in
+// player order, before any of them moves. The commands come from each
+// player's stick, bomb key and bomb button (a bot presses them too); a run
+// can watch them (a recording) or give its own (a replay), through a feed.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/engine.h"
+
+namespace gb {
+
+class BombController;
+class MovementController;
+
+struct PlayerCommand {
+  enum Way : uint8_t { kStop, kUp, kRight, kDown, kLeft };
+  uint8_t way = kStop;
+  bool bomb = false;
+  bool operator==(const PlayerCommand&) const = default;
+};
+inline constexpr int kCommandPlayers = 4;
+using FrameCommands = std::array<PlayerCommand, kCommandPlayers>;  // player 1 first
+
+Vector2 DirectionOfWay(uint8_t way);
+uint8_t WayOfDirection(Vector2 direction);
+
+// A run's hand in the players' commands.
+class CommandFeed {
+ public:
+  virtual ~CommandFeed() = default;
+  // Before they act: commands holds what the devices and bots give; a replay
+  // puts its own in their place.
+  virtual void Give(FrameCommands& commands) = 0;
+  // After: what was done, the way each stick gave (a player goes it where it
+  // can) and a bomb only where one went down.
+  virtual void Done(const FrameCommands& done) { (void)done; }
+  // Commands that were done before are done again as they were: a bomb goes
+  // down whatever panel shows now.
+  virtual bool Replaying() const { return false; }
+};
+
+class PlayerInputs : public Component {
+  GB_COMPONENT(PlayerInputs)
+
+  // The players' inputs of the scene made last.
+  static inline Ref<PlayerInputs> instance;
+
+  std::vector<ObjectRef> players;  // the players, in the order of their numbers
+  std::vector<int> numbers;        // each one's number (1 to 4)
+  CommandFeed* feed = nullptr;     // the run's, when it watches or gives commands
+
+  void Describe(FieldVisitor& v) override;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+};
+
+}  // namespace gb
