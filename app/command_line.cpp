@@ -35,7 +35,12 @@ const char* const kUsage =
     "  --record FILE       keep the players' commands of the level the run starts in\n"
     "                      (--scene or --level) in a replay file, written at the end\n"
     "  --replay FILE       play a replay file back: its level, seed and commands, to\n"
-    "                      the end it reached (with --headless as fast as it goes)\n";
+    "                      the end it reached (with --headless as fast as it goes)\n"
+    "  --relay HOST:PORT   play an online match through the relay there, with one of:\n"
+    "    --make ARENA      make a room for an arena (its code goes to standard output)\n"
+    "    --join CODE       join the room of that code\n"
+    "    --rejoin CODE:SEAT:TOKEN   come back to a seat of a match under way\n"
+    "  --delay FRAMES      the online input delay (default: from the round trip)\n";
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   Options options;
@@ -78,6 +83,21 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       if (!value(options.record)) return std::nullopt;
     } else if (arg == "--replay") {
       if (!value(options.replay)) return std::nullopt;
+    } else if (arg == "--relay") {
+      if (!value(options.relay)) return std::nullopt;
+    } else if (arg == "--make") {
+      if (!value(options.make)) return std::nullopt;
+    } else if (arg == "--join") {
+      if (!value(options.join)) return std::nullopt;
+    } else if (arg == "--rejoin") {
+      if (!value(options.rejoin)) return std::nullopt;
+    } else if (arg == "--delay") {
+      if (!value(text)) return std::nullopt;
+      std::istringstream in(text);
+      int frames = 0;
+      in >> frames;
+      if (in.fail() || !in.eof() || frames < 1 || frames > 30) return fail("--delay: \"" + text + "\" is not a number of frames from 1 to 30");
+      options.delay = frames;
     } else if (arg == "--dump") {
       if (!value(options.dump)) return std::nullopt;
     } else if (arg == "--screenshot") {
@@ -122,6 +142,16 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       return fail("--replay plays the commands it holds: give no --script, --bot or --record");
     }
     if (options.seconds) return fail("--replay plays to the end it holds: give no --seconds");
+  }
+  const int rooms = !options.make.empty() + !options.join.empty() + !options.rejoin.empty();
+  if (!options.relay.empty()) {
+    if (rooms != 1) return fail("--relay needs one of --make ARENA, --join CODE or --rejoin CODE:SEAT:TOKEN");
+    if (!options.scene.empty() || !options.level.empty() || options.seed || !options.script.empty() || !options.replay.empty() ||
+        !options.record.empty()) {
+      return fail("--relay plays the room's arena with the room's seed: give no --scene, --level, --seed, --script, --replay or --record");
+    }
+  } else if (rooms > 0 || options.delay) {
+    return fail("--make, --join, --rejoin and --delay are for an online match: give the relay with --relay HOST:PORT");
   }
   if (!options.record.empty() && options.scene.empty() && options.level.empty()) {
     return fail("--record keeps a level's commands: give the level with --scene or --level");

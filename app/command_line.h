@@ -28,6 +28,10 @@ struct Options {
   std::string script;
   std::string record;      // a replay file written at the end: the first level's commands
   std::string replay;      // a replay file played back
+  // An online match through a relay: its address, and a room to make (a
+  // level), join (a code) or come back to (CODE:SEAT:TOKEN).
+  std::string relay, make, join, rejoin;
+  std::optional<int> delay;  // the input delay in frames; none: from the round trip
   std::optional<double> seconds;
   std::string dump;        // file, or "-" for standard output
   std::string screenshot;  // PNG file

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <thread>
 
 #include "app/dump.h"
 #include "game/bot/bot.h"
@@ -229,7 +230,23 @@ bool Session::Start() {
   }
 
   std::string first;  // empty: the first of the build order
-  if (!options_.level.empty()) {
+  if (!options_.relay.empty()) {
+    // The room's arena, from the room's seed.
+    std::string problem;
+    OnlineOptions online{options_.relay, options_.make, options_.join, options_.rejoin, options_.delay};
+    online_ = OnlineMatch::Begin(online, problem);
+    if (!online_) {
+      Fail("gridblast: " + problem);
+      return false;
+    }
+    if (!engine_->scenes().Find(online_->level())) {
+      Fail("gridblast: online: the room's level \"" + online_->level() + "\" is no scene of this game");
+      return false;
+    }
+    seed_ = online_->seed();
+    Random::InitState(seed_);
+    first = online_->level();
+  } else if (!options_.level.empty()) {
     std::string problem;
     std::optional<std::string> name = RegisterLevelFile(engine_->scenes(), options_.level, problem);
     if (!name) {
@@ -258,6 +275,7 @@ bool Session::Start() {
     Fail(problem);
     return false;
   }
+  if (online_) onlineLevel_ = PlayerInputs::instance.get();
   if (!options_.record.empty()) {
     if (!PlayerInputs::instance) {
       Fail("gridblast: --record: " + QuotedText(engine_->activeScene().name) + " is no level: it has no players to record");
@@ -404,6 +422,37 @@ void Session::Frame(double seconds) {
     feed = replay_.get();
   }
   // Until the level is over (another scene, or the same one again).
+  if (online_ && !onlineLevel_) online_.reset();  // the match is over: its scene has gone
+  if (online_) {
+    // Lockstep: the frame runs once the relay has sent its commands, at 60
+    // frames a second whatever the screen does.
+    std::string problem;
+    const OnlineMatch::Ready ready =
+        online_->Await(options_.headless ? std::chrono::milliseconds(10000) : std::chrono::milliseconds(0), problem);
+    if (ready == OnlineMatch::Ready::kOver) {
+      Fail("gridblast: " + problem);
+      return;
+    }
+    if (ready == OnlineMatch::Ready::kNotYet) {
+      if (options_.headless) Fail("gridblast: online: the relay sent no frame for 10 s");
+      return;
+    }
+    seconds = kHeadlessFrameSeconds;
+    // A match keeps to 60 frames a second, headless too (the others play in
+    // real time); the match so far, after a comeback, goes through at once.
+    const int live = online_->frame() - online_->caughtUpAt();
+    if (live == 0) onlineBegun_ = std::chrono::steady_clock::now();
+    if (live > 0 && options_.headless) {
+      std::this_thread::sleep_until(onlineBegun_ + std::chrono::microseconds(static_cast<int64_t>(live) * 1000000 / 60));
+    }
+    if (online_->frame() == 0) {
+      // Every player's PLAY at once.
+      if (GameManager* manager = GameManager::instance.get()) {
+        if (Button* play = manager->startButton.get()) play->Tap();
+      }
+    }
+    feed = online_.get();
+  }
   if (recorder_ && recordedLevel_) {
     recorder_->BeginFrame(seconds, Time::timeScale());
     feed = recorder_.get();
@@ -411,11 +460,22 @@ void Session::Frame(double seconds) {
   if (PlayerInputs* inputs = PlayerInputs::instance.get()) inputs->feed = feed;
   // A new level gets its bot before its first frame.
   if (options_.bot && !bot_) {
-    bot_ = Bot::Attach();
+    GameManager* manager = GameManager::instance.get();
+    if (online_ && manager && online_->seat() <= static_cast<int>(manager->player.size())) {
+      // Online, the bot plays this player's seat, as a rival.
+      if (Bot* bot = Bot::AttachTo(manager->player[static_cast<size_t>(online_->seat() - 1)].get())) {
+        bot->rival = true;
+        bot->pressOn = false;
+        bot_ = bot;
+      }
+    } else if (!online_) {
+      bot_ = Bot::Attach();
+    }
     if (Bot* bot = static_cast<Bot*>(bot_.get())) bot->reaction = static_cast<float>(options_.botReaction);
   }
   ApplyDueCommands(runTime() + seconds);
   engine_->RunFrame(seconds);
+  if (online_ && feed == online_.get()) online_->Ran(OnlineMatch::Check(*engine_));
 }
 
 void Session::RunFor(double seconds) {

@@ -4,12 +4,14 @@
 // order, an optional input script, and the dump and screenshot at the end.
 // The binary and the scenario tests both drive the game through a Session.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/command_line.h"
+#include "app/online.h"
 #include "app/replay.h"
 #include "app/script.h"
 #include "platform/ads/simulated_ads.h"
@@ -99,6 +101,9 @@ class Session {
   std::optional<Script> script_;
   std::unique_ptr<ReplayRecorder> recorder_;  // with --record, while its level lasts
   std::unique_ptr<ReplayPlayer> replay_;      // with --replay
+  std::unique_ptr<OnlineMatch> online_;       // with --relay, while its match lasts
+  Ref<Component> onlineLevel_;
+  std::chrono::steady_clock::time_point onlineBegun_;  // the first live frame's start
   Ref<Component> recordedLevel_;  // the recorded level's inputs, gone with the level
   uint64_t seed_ = 0;
   Ref<Component> bot_;  // with --bot: the one of the current level

@@ -90,6 +90,11 @@ void RoomBook::Receive(ConnectionId from, const std::string& text, Clock::time_p
   Room* room = place.room.empty() ? nullptr : &rooms_.at(place.room);
   int number = 0, other = 0;
   std::string word, token;
+  if (kind == "ping") {
+    // For a client to measure its round trip: the number comes back.
+    if (!Only(message, {"t", "n"}) || !WholeNumber(message, "n", 0, 1 << 30, number)) return malformed("ping: {n}");
+    return out_.Send(from, json{{"t", "pong"}, {"n", number}}.dump());
+  }
   if (kind == "make") {
     if (!Only(message, {"t", "seats", "level"}) || !WholeNumber(message, "seats", 2, 3, number) ||
         !Text(message, "level", 40, word) || !LevelName(word)) {

@@ -10,8 +10,8 @@
 //
 // Messages are JSON objects, "t" naming the kind:
 //   client: make {seats, level}, join {code}, rejoin {code, seat, token},
-//           pick {pick}, ready {ready}, in {f, c}, hash {f, h}
-//   relay:  room {code, seat, seats, level, token}, refused {why},
+//           pick {pick}, ready {ready}, in {f, c}, hash {f, h}, ping {n}
+//   relay:  room {code, seat, seats, level, token}, refused {why}, pong {n},
 //           lobby {seats: [{taken, ready, pick}]}, start {seed, level, seats, picks},
 //           log {frames: [[c1, c2, c3], ...]}, frame {f, c: [...]},
 //           gone {seat}, back {seat}, desync {f}
