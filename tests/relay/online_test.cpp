@@ -3,11 +3,19 @@
 // The players' games must end the same: their dumps agree but for what is
 // each screen's own (the canvas, the local bot, the log).
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <random>
+#include <sstream>
 #include <thread>
 
 #include <boost/asio/io_context.hpp>
@@ -38,6 +46,7 @@ class RelayThread {
     thread_.join();
   }
   std::string address() const { return "127.0.0.1:" + std::to_string(server_.port()); }
+  uint16_t port() const { return server_.port(); }
 
  private:
   boost::asio::io_context io_;
@@ -111,6 +120,107 @@ json Shared(const std::string& path) {
   return dump;
 }
 
+// A slow line between the players and the relay: each way 75 ms, give or
+// take 15, in order (as TCP keeps it).
+class SlowLine {
+ public:
+  explicit SlowLine(uint16_t to) : to_(to) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    listen(listener_, 8);
+    socklen_t size = sizeof at;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &size);
+    port_ = ntohs(at.sin_port);
+    accepter_ = std::thread([this] {
+      for (;;) {
+        const int client = accept(listener_, nullptr, nullptr);
+        if (client < 0) return;
+        const int relay = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in there{};
+        there.sin_family = AF_INET;
+        there.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        there.sin_port = htons(to_);
+        if (connect(relay, reinterpret_cast<sockaddr*>(&there), sizeof there) != 0) {
+          close(client);
+          continue;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        sockets_.push_back(client);
+        sockets_.push_back(relay);
+        pumps_.emplace_back([client, relay] { Pump(client, relay, 1); });
+        pumps_.emplace_back([client, relay] { Pump(relay, client, 2); });
+      }
+    });
+  }
+  ~SlowLine() {
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    accepter_.join();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (int s : sockets_) shutdown(s, SHUT_RDWR);
+    }
+    for (std::thread& t : pumps_) t.join();
+    for (int s : sockets_) close(s);
+  }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  // Bytes from one end to the other, each read held 60 to 90 ms.
+  static void Pump(int from, int to, unsigned seed) {
+    std::mt19937 jitter(seed);
+    struct Held {
+      std::chrono::steady_clock::time_point due;
+      std::string bytes;
+    };
+    std::deque<Held> line;
+    std::mutex m;
+    std::condition_variable moved;
+    bool over = false;
+    std::thread writer([&] {
+      std::unique_lock<std::mutex> lock(m);
+      for (;;) {
+        moved.wait(lock, [&] { return over || !line.empty(); });
+        if (line.empty()) return;
+        Held next = std::move(line.front());
+        line.pop_front();
+        lock.unlock();
+        std::this_thread::sleep_until(next.due);
+        if (send(to, next.bytes.data(), next.bytes.size(), MSG_NOSIGNAL) < 0) return;
+        lock.lock();
+      }
+    });
+    std::chrono::steady_clock::time_point last{};
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = recv(from, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      const auto due = std::max(last, std::chrono::steady_clock::now() + std::chrono::milliseconds(60 + jitter() % 31));
+      last = due;
+      std::lock_guard<std::mutex> lock(m);
+      line.push_back({due, std::string(buffer, static_cast<size_t>(got))});
+      moved.notify_one();
+    }
+    {
+      std::lock_guard<std::mutex> lock(m);
+      over = true;
+      moved.notify_one();
+    }
+    writer.join();
+    shutdown(to, SHUT_WR);
+  }
+
+  uint16_t to_, port_ = 0;
+  int listener_ = -1;
+  std::thread accepter_;
+  std::mutex mutex_;
+  std::vector<int> sockets_;
+  std::vector<std::thread> pumps_;
+};
+
 TEST(Online, TwoOrThreePlayersThroughTheRelayEndTheSameMatch) {
   RelayThread relay;
   for (const auto& [arena, seats] : {std::pair{"Arena2.1", 2}, std::pair{"Arena3.1", 3}}) {
@@ -150,6 +260,34 @@ TEST(Online, APlayerWhoDropsComesBackWithTheCodeAndEndsTheSame) {
   EXPECT_TRUE(Shared(back.dump) == Shared(one.dump)) << "the comeback's game differs";
   EXPECT_NE(ReadBytes(one.dump).find("online: player 2 lost the connection"), std::string::npos);
   EXPECT_NE(ReadBytes(one.dump).find("online: player 2 is back"), std::string::npos);
+}
+
+TEST(Online, ASlowLineWithJitterStillEndsTheSameWithALongerInputDelay) {
+  RelayThread relay;
+  SlowLine line(relay.port());
+  TempDir dir;
+  Player one = Start(dir, "p1", {"--relay", line.address(), "--make", "Arena2.1", "--seconds", "3"});
+  const std::string code = RoomOf(one).first;
+  ASSERT_FALSE(code.empty()) << ReadBytes(one.out);
+  Player two = Start(dir, "p2", {"--relay", line.address(), "--join", code, "--seconds", "3"});
+  ASSERT_EQ(Finish(one), 0) << ReadBytes(one.out);
+  ASSERT_EQ(Finish(two), 0) << ReadBytes(two.out);
+  // About 150 ms there and back: half of it, and a frame more, in frames.
+  std::istringstream shown(LineOf(one, "online: round trip "));
+  std::string online, round, trip, ms, input, delay;
+  double milliseconds = 0;
+  int frames = 0;
+  shown >> online >> round >> trip >> milliseconds >> ms >> input >> delay >> frames;
+  EXPECT_GE(milliseconds, 120.0);
+  EXPECT_GE(frames, 5);
+  EXPECT_TRUE(Shared(one.dump) == Shared(two.dump)) << "the games on the slow line differ";
+}
+
+TEST(Online, ARelayThatIsNotThereIsSaidPlainly) {
+  TempDir dir;
+  Player p = Start(dir, "p1", {"--relay", "127.0.0.1:1", "--make", "Arena2.1", "--seconds", "3"});
+  EXPECT_EQ(Finish(p), 1);
+  EXPECT_NE(ReadBytes(p.out).find("gridblast: online: cannot reach the relay at 127.0.0.1:1"), std::string::npos) << ReadBytes(p.out);
 }
 
 }  // namespace
