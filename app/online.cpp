@@ -7,11 +7,13 @@
 #include <deque>
 #include <utility>  // before Boost.Asio, whose awaitable.hpp needs it
 
+#ifndef __EMSCRIPTEN__
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#endif
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
@@ -20,10 +22,6 @@
 
 namespace gb {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
 using Message = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
@@ -40,6 +38,51 @@ bool SplitHostPort(const std::string& text, std::string& host, uint16_t& port) {
   port = static_cast<uint16_t>(value);
   return true;
 }
+
+namespace {
+
+uint8_t Encode(const PlayerCommand& c) { return static_cast<uint8_t>(c.way | (c.bomb ? 8 : 0)); }
+PlayerCommand Decode(int code) {
+  PlayerCommand c;
+  c.way = static_cast<uint8_t>(std::clamp(code & 7, 0, 4));
+  c.bomb = (code & 8) != 0;
+  return c;
+}
+
+std::optional<Message> Parse(const std::string& text) {
+  Message message = Message::parse(text, nullptr, false);
+  if (message.is_discarded() || !message.is_object() || !message.contains("t") || !message["t"].is_string()) return std::nullopt;
+  return message;
+}
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+
+// The browser build has no connection to a relay yet.
+struct OnlineMatch::Link {
+  bool closed = true;
+  void Send(const Message&) {}
+  std::optional<std::string> Next(std::chrono::milliseconds, bool& timedOut) {
+    timedOut = false;
+    return std::nullopt;
+  }
+};
+
+OnlineMatch::OnlineMatch() : link_(std::make_unique<Link>()) {}
+OnlineMatch::~OnlineMatch() = default;
+
+std::unique_ptr<OnlineMatch> OnlineMatch::Begin(const OnlineOptions&, std::string& error) {
+  error = "online: the browser build plays no online match yet";
+  return nullptr;
+}
+
+#else
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
 
 // The connection to the relay; every wait is bounded. One read is always
 // under way; what it reads waits in a queue until asked for.
@@ -128,23 +171,6 @@ OnlineMatch::~OnlineMatch() {
   if (link_) link_->ws.next_layer().close(ignored);  // the relay hears the seat go
 }
 
-namespace {
-
-uint8_t Encode(const PlayerCommand& c) { return static_cast<uint8_t>(c.way | (c.bomb ? 8 : 0)); }
-PlayerCommand Decode(int code) {
-  PlayerCommand c;
-  c.way = static_cast<uint8_t>(std::clamp(code & 7, 0, 4));
-  c.bomb = (code & 8) != 0;
-  return c;
-}
-
-std::optional<Message> Parse(const std::string& text) {
-  Message message = Message::parse(text, nullptr, false);
-  if (message.is_discarded() || !message.is_object() || !message.contains("t") || !message["t"].is_string()) return std::nullopt;
-  return message;
-}
-
-}  // namespace
 
 std::unique_ptr<OnlineMatch> OnlineMatch::Begin(const OnlineOptions& options, std::string& error) {
   std::string host;
@@ -238,6 +264,8 @@ std::unique_ptr<OnlineMatch> OnlineMatch::Begin(const OnlineOptions& options, st
   match->caughtUpAt_ = from;
   return match;
 }
+
+#endif  // __EMSCRIPTEN__
 
 bool OnlineMatch::Take(const std::string& text, std::string& error) {
   const std::optional<Message> message = Parse(text);
