@@ -52,6 +52,7 @@ std::string ReplayText(const Replay& replay) {
   std::string text = std::string(kMagic) + "\nversion " + replay.version + "\n";
   text += replay.level.empty() ? "scene " + replay.scene + "\n" : "level " + replay.level + "\n";
   text += "seed " + std::to_string(replay.seed) + "\n";
+  if (replay.draws > 0) text += "draws " + std::to_string(replay.draws) + "\n";
   if (replay.bot) text += "bot " + Exact(*replay.bot) + "\n";
   text += "frames " + std::to_string(replay.frames.size()) + "\n";
   for (const ReplayFrame& f : replay.frames) {
@@ -106,6 +107,10 @@ std::optional<Replay> ParseReplay(const std::string& text, const std::string& fi
       unsigned long long seed = 0;
       if (!(in >> seed) || !in.eof()) return fault("the seed is not a whole number");
       replay.seed = seed;
+    } else if (key == "draws") {
+      unsigned long long draws = 0;
+      if (!(in >> draws) || !in.eof() || draws > (1ull << 40)) return fault("the draws are not a whole number");
+      replay.draws = draws;
     } else if (key == "bot") {
       double reaction = 0;
       if (!(in >> reaction) || !std::isfinite(reaction) || reaction < 0 || reaction > 10) {
@@ -191,10 +196,18 @@ void ReplayRecorder::BeginFrame(double seconds, float timeScale) {
   f.seconds = seconds;
   f.timeScale = timeScale;
   replay_.frames.push_back(f);
+  open_ = true;
+}
+
+Replay ReplayRecorder::Played() const {
+  Replay played = replay_;
+  if (open_ && !played.frames.empty()) played.frames.pop_back();
+  return played;
 }
 
 void ReplayRecorder::Done(const FrameCommands& done) {
   if (replay_.frames.empty()) return;
+  open_ = false;
   ReplayFrame& f = replay_.frames.back();
   f.commands = done;
   // The panels that came or went since the players last moved: the replay

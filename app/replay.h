@@ -9,6 +9,8 @@
 //   version 0.1.0            the game that wrote it (another one is refused)
 //   scene Season1.1.1        or: level PATH.tmj, the map file played
 //   seed 7
+//   draws 120                the numbers drawn from the seed before the level
+//                            began (absent: none)
 //   bot 0.5                  with --bot: the bot's reaction (absent without)
 //   frames 1200
 //   f 0.016666666666666666 1 0 2 0b 0 0
@@ -45,6 +47,7 @@ struct Replay {
   std::string scene;  // a registered scene, or empty with level
   std::string level;  // a map file
   uint64_t seed = 0;
+  uint64_t draws = 0;  // from the seed before the level began
   std::optional<double> bot;  // the bot's reaction, when a bot played
   std::vector<ReplayFrame> frames;
 };
@@ -66,10 +69,12 @@ class ReplayRecorder : public CommandFeed {
   void BeginFrame(double seconds, float timeScale);
   void Done(const FrameCommands& done) override;
   void Give(FrameCommands&) override {}
-  const Replay& replay() const { return replay_; }
+  // The frames played to their end (not one begun and still running).
+  Replay Played() const;
 
  private:
   Replay replay_;
+  bool open_ = false;  // the last frame has begun and not ended
   bool startWasShown_ = true;
   bool pauseWasShown_ = false;
 };

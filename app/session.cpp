@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "game/foundation/pref_keys.h"
 #include "game/level/game_manager.h"
 #include "game/level/menu_exit.h"
+#include "game/level/replay_shelf.h"
 #include "game/player/player_inputs.h"
 #include "platform/core/field_json.h"
 #include "platform/core/files.h"
@@ -118,7 +120,9 @@ Session::Session(Options options) : options_(std::move(options)) {
   // Headless runs read no pads (a test that plays one starts their system itself).
   SDL_Init(options_.headless ? SDL_INIT_EVENTS : SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 
-  std::string path = options_.prefs.empty() ? PreferenceStore::DefaultPath() : options_.prefs;
+  // A replay watched without --prefs keeps its saves in memory: the player's
+  // own coins and tallies are not the replay's to change.
+  std::string path = !options_.prefs.empty() ? options_.prefs : options_.replay.empty() ? PreferenceStore::DefaultPath() : "";
   if (!options_.prefs.empty() && PreferenceStore::Probe(path) == PreferenceStore::Kind::kForeign) {
     // A file named on the command line that is not a store of ours is the
     // player's own: it is refused, and not touched at all.
@@ -126,6 +130,10 @@ Session::Session(Options options) : options_(std::move(options)) {
     path.clear();
   }
   store_ = path.empty() ? std::make_unique<PreferenceStore>() : std::make_unique<PreferenceStore>(path);
+#ifndef __EMSCRIPTEN__
+  if (!path.empty()) savesFolder_ = std::filesystem::path(path).parent_path().string();
+  if (!path.empty() && savesFolder_.empty()) savesFolder_ = ".";
+#endif
   if (store_->opened() == PreferenceStore::Opened::kInUse) {
     // Two games on one store would overwrite each other's coins and
     // purchases: the second one leaves before anything is written.
@@ -176,7 +184,10 @@ Session::Session(Options options) : options_(std::move(options)) {
   seed_ = options_.seed.value_or(
       options_.headless ? 0 : static_cast<uint64_t>(SDL_GetTicks64()) ^ static_cast<uint64_t>(std::time(nullptr)));
   Random::InitState(seed_);
-  if (replay) replay_ = std::make_unique<ReplayPlayer>(std::move(*replay));
+  if (replay) {
+    Random::Skip(replay->draws);  // where the generator stood as the level began
+    replay_ = std::make_unique<ReplayPlayer>(std::move(*replay));
+  }
 }
 
 Session::~Session() {
@@ -276,19 +287,10 @@ bool Session::Start() {
     return false;
   }
   if (online_) onlineLevel_ = PlayerInputs::instance.get();
-  if (!options_.record.empty()) {
-    if (!PlayerInputs::instance) {
-      Fail("gridblast: --record: " + QuotedText(engine_->activeScene().name) + " is no level: it has no players to record");
-      return false;
-    }
-    Replay header;
-    header.version = kGameVersion;
-    header.level = options_.level;
-    if (header.level.empty()) header.scene = engine_->activeScene().name;
-    header.seed = seed_;
-    if (options_.bot) header.bot = options_.botReaction;
-    recorder_ = std::make_unique<ReplayRecorder>(std::move(header));
-    recordedLevel_ = PlayerInputs::instance.get();
+  firstLevel_ = engine_->activeScene().name;
+  if (!options_.record.empty() && !PlayerInputs::instance) {
+    Fail("gridblast: --record: " + QuotedText(engine_->activeScene().name) + " is no level: it has no players to record");
+    return false;
   }
   return true;
 }
@@ -397,6 +399,52 @@ GameObject* Session::ScriptTarget(const std::string& target, std::string& fault)
   return nullptr;
 }
 
+void Session::KeepLevel() {
+  // Every level is kept as it is played, from its first frame: for --record,
+  // and for a match's SAVE REPLAY.
+  PlayerInputs* inputs = PlayerInputs::instance.get();
+  if (inputs != recordedLevel_.get()) {
+    if (recorder_ && !firstReplay_ && !options_.record.empty()) firstReplay_ = recorder_->Played();
+    recorder_.reset();
+    recordedLevel_ = inputs;
+    if (inputs) {
+      Replay header;
+      header.version = kGameVersion;
+      const std::string scene = engine_->activeScene().name;
+      if (!options_.level.empty() && scene == firstLevel_) {
+        header.level = options_.level;
+      } else {
+        header.scene = scene;
+      }
+      header.seed = seed_;
+      header.draws = inputs->drawsBefore;
+      if (options_.bot) header.bot = options_.botReaction;
+      recorder_ = std::make_unique<ReplayRecorder>(std::move(header));
+    }
+  }
+  // The win card's button writes the match beside the saves.
+  ReplayShelf* shelf = ReplayShelf::instance.get();
+  if (shelf && !shelf->keep && recorder_ && !savesFolder_.empty()) {
+    shelf->keep = [this]() -> std::string {
+      if (!recorder_) return {};
+      const Replay replay = recorder_->Played();
+      std::error_code failed;
+      const std::filesystem::path folder = std::filesystem::path(savesFolder_) / "replays";
+      std::filesystem::create_directories(folder, failed);
+      char stamp[32];
+      const std::time_t now = std::time(nullptr);
+      std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+      const std::string name = (replay.scene.empty() ? std::string("level") : replay.scene) + "-" + stamp + ".txt";
+      std::string problem;
+      if (failed || !WriteReplay(replay, (folder / name).string(), problem)) {
+        Debug::Log("replay not saved: " + (problem.empty() ? failed.message() : problem));
+        return {};
+      }
+      return (folder / name).string();
+    };
+  }
+}
+
 void Session::Frame(double seconds) {
   CommandFeed* feed = nullptr;
   if (replay_) {
@@ -453,6 +501,7 @@ void Session::Frame(double seconds) {
     }
     feed = online_.get();
   }
+  if (!replay_ && !online_) KeepLevel();
   if (recorder_ && recordedLevel_) {
     recorder_->BeginFrame(seconds, Time::timeScale());
     feed = recorder_.get();
@@ -612,9 +661,17 @@ bool Session::SaveScreenshot(const std::string& path) {
 }
 
 bool Session::WriteOutputs() {
-  if (recorder_) {
+  if (!options_.record.empty()) {
+    // The level the run started in: kept aside when another level came after it.
+    std::optional<Replay> current;
+    if (recorder_) current = recorder_->Played();
+    const Replay* first = firstReplay_ ? &*firstReplay_ : current ? &*current : nullptr;
     std::string problem;
-    if (!WriteReplay(recorder_->replay(), options_.record, problem)) {
+    if (!first) {
+      Fail("gridblast: --record: the level kept no frame");
+      return false;
+    }
+    if (!WriteReplay(*first, options_.record, problem)) {
       Fail("gridblast: --record: " + problem);
       return false;
     }

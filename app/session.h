@@ -81,6 +81,7 @@ class Session {
   void SetOutOfSight(bool outOfSight);
   void HoldOrGoOn();
   void ApplyDueCommands(double until);
+  void KeepLevel();
   bool ApplyCommand(const ScriptCommand& command);
   // What a script's click names: an object by its path, or by a reference a
   // component holds ("@GameManager.startButton"); nullptr and fault when none.
@@ -99,7 +100,10 @@ class Session {
   std::unique_ptr<ads::SimulatedAdService> ads_;
   std::unique_ptr<EngineService> storeService_;
   std::optional<Script> script_;
-  std::unique_ptr<ReplayRecorder> recorder_;  // with --record, while its level lasts
+  std::unique_ptr<ReplayRecorder> recorder_;  // the level being played, frame by frame
+  std::optional<Replay> firstReplay_;         // with --record: the first level, once another came
+  std::string firstLevel_;                    // the scene the run started in
+  std::string savesFolder_;                   // where the saves are (empty: in memory only)
   std::unique_ptr<ReplayPlayer> replay_;      // with --replay
   std::unique_ptr<OnlineMatch> online_;       // with --relay, while its match lasts
   Ref<Component> onlineLevel_;

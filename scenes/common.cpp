@@ -15,6 +15,7 @@
 #include "game/level/menus.h"
 #include "game/level/pause_start.h"
 #include "game/level/player_stats.h"
+#include "game/level/replay_shelf.h"
 #include "game/level/resume_card.h"
 #include "game/multiplayer/competition.h"
 #include "game/multiplayer/player_badges.h"
@@ -118,6 +119,7 @@ std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error
     ComponentTypes::Add<InterstitialAdScript>();
     ComponentTypes::Add<Competition>();
     ComponentTypes::Add<Competition3>();
+    ComponentTypes::Add<ReplayShelf>();
     return true;
   }();
   (void)known;

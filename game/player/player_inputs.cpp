@@ -80,6 +80,7 @@ void PlayerInputs::Update() {
 void PlayerInputs::Describe(FieldVisitor& v) {
   v.Field("players", players);
   v.Field("numbers", numbers);
+  v.Computed("drawsBefore", [this] { return static_cast<double>(drawsBefore); });
 }
 
 }  // namespace gb

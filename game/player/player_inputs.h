@@ -53,6 +53,9 @@ class PlayerInputs : public Component {
   std::vector<ObjectRef> players;  // the players, in the order of their numbers
   std::vector<int> numbers;        // each one's number (1 to 4)
   CommandFeed* feed = nullptr;     // the run's, when it watches or gives commands
+  // The shared random numbers drawn before the level began to be built: a
+  // replay of the level starts from its seed after as many.
+  uint64_t drawsBefore = 0;
 
   void Describe(FieldVisitor& v) override;
 

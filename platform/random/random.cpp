@@ -23,6 +23,12 @@ uint32_t Next() {
 
 }  // namespace
 
+void Random::Skip(uint64_t count) {
+  State& s = Shared();
+  s.engine.discard(count);
+  s.draws += count;
+}
+
 void Random::InitState(uint64_t seed) {
   State& s = Shared();
   std::seed_seq seq{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32)};

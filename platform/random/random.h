@@ -16,8 +16,11 @@ class Random {
   static int Range(int min, int max);
   // Uniform float in [min, max], both ends included.
   static float Range(float min, float max);
-  // How many numbers have been drawn since the last InitState (for tests).
+  // How many numbers have been drawn since the last InitState.
   static uint64_t draws();
+  // Draws count numbers and forgets them: after InitState(seed), the
+  // generator stands where it stood after as many draws from that seed.
+  static void Skip(uint64_t count);
 };
 
 }  // namespace gb

@@ -7,6 +7,8 @@
 #include "game/player/bomb_controller.h"
 #include "game/player/movement_controller.h"
 #include "game/player/pickups.h"
+#include "game/player/player_inputs.h"
+#include "platform/random/random.h"
 #include "scenes/common.h"
 #include "scenes/level/build_context.h"
 
@@ -64,6 +66,7 @@ std::optional<SceneBuild> PrepareLevelScene(const std::string& mapPath, std::str
   auto map = std::make_shared<LevelMap>(std::move(*read));
   auto shown = std::make_shared<const ScreenFile>(std::move(*screen));
   return SceneBuild([map, shown] {
+    const uint64_t drawsBefore = Random::draws();
     level::LevelBuild build{*map, level::MakeTemplates(*map)};
     build.screen = shown;
     build.variant = level::ScreenVariant(*map);
@@ -75,6 +78,7 @@ std::optional<SceneBuild> PrepareLevelScene(const std::string& mapPath, std::str
     level::BuildGhosts(build);
     level::BuildHud(build);
     level::BuildMatch(build);
+    if (PlayerInputs* inputs = PlayerInputs::instance.get()) inputs->drawsBefore = drawsBefore;
   });
 }
 

@@ -7,6 +7,7 @@
 #include "app/session.h"
 #include "platform/core/field_json.h"
 #include "platform/log/log.h"
+#include <filesystem>
 #include "tests/support/temp_dir.h"
 
 namespace gb::testing {
@@ -156,6 +157,46 @@ TEST(Replay, ABrokenFileIsRefusedBeforeAnythingRuns) {
   EXPECT_EQ(code, 1);
   EXPECT_NE(error.find("gridblast: --replay: "), std::string::npos) << error;
   EXPECT_NE(error.find("replay.txt: line 2: a replay of version \"0.0.9\""), std::string::npos) << error;
+}
+
+// A match's win card keeps the match: SAVE REPLAY writes it beside the
+// saves, and played again the same player wins it.
+TEST(Replay, TheWinCardSavesTheMatchAndItPlaysToTheSameWin) {
+  Debug::SetEcho(false);
+  TempDir dir;
+  const std::string script =
+      "at 0.5 click @GameManager.startButton\nat 1 key space\nat 14.5 click Canvas/PanelWin/Card/SaveReplay\n";
+  WriteBytes(dir.File("script.txt"), script);
+  Options options;
+  options.headless = true;
+  options.scene = "Arena2.1";
+  options.prefs = dir.File("prefs.db");
+  options.seed = 3;
+  options.script = dir.File("script.txt");
+  options.seconds = 15;
+  std::string saved;
+  {
+    Session session(options);
+    ASSERT_EQ(session.Run(), 0) << session.error();
+    const Json dump = session.Dump();
+    for (const Json& line : dump["log"]) {
+      const std::string text = line.get<std::string>();
+      if (text.rfind("replay saved: ", 0) == 0) saved = text.substr(14);
+    }
+  }
+  ASSERT_FALSE(saved.empty()) << "the button wrote nothing";
+  EXPECT_EQ(std::filesystem::path(saved).parent_path(), std::filesystem::path(dir.File("replays")));
+  std::string problem;
+  const std::optional<Replay> replay = ReadReplay(saved, problem);
+  ASSERT_TRUE(replay) << problem;
+  EXPECT_EQ(replay->scene, "Arena2.1");
+  Options again;
+  again.headless = true;
+  again.replay = saved;  // no --prefs: the player's saves are left alone
+  Session session(again);
+  ASSERT_EQ(session.Run(), 0) << session.error();
+  const Json dump = session.Dump();
+  EXPECT_EQ(dump["prefs"]["P2Arena2.1"]["int"], 1) << "player 2 wins the match played again";
 }
 
 TEST(Replay, OnlyALevelIsRecorded) {
