@@ -53,6 +53,7 @@ class OnlineMatch : public CommandFeed {
   void Ran(uint64_t check);
 
   void Give(FrameCommands& commands) override;
+  bool Shared() const override { return true; }
   // Frames of the match so far when this seat came back: they are played
   // through at once; the frames after them keep to 60 a second.
   int caughtUpAt() const { return caughtUpAt_; }

@@ -192,6 +192,12 @@ bool WriteReplay(const Replay& replay, const std::string& path, std::string& err
 }
 
 void ReplayRecorder::BeginFrame(double seconds, float timeScale) {
+  // A level played longer than a replay holds is kept to its first hours.
+  if (replay_.frames.size() >= kMaxFrames) {
+    open_ = false;
+    full_ = true;
+    return;
+  }
   ReplayFrame f;
   f.seconds = seconds;
   f.timeScale = timeScale;
@@ -206,7 +212,7 @@ Replay ReplayRecorder::Played() const {
 }
 
 void ReplayRecorder::Done(const FrameCommands& done) {
-  if (replay_.frames.empty()) return;
+  if (replay_.frames.empty() || full_) return;
   open_ = false;
   ReplayFrame& f = replay_.frames.back();
   f.commands = done;

@@ -75,6 +75,7 @@ class ReplayRecorder : public CommandFeed {
  private:
   Replay replay_;
   bool open_ = false;  // the last frame has begun and not ended
+  bool full_ = false;  // as long as a replay may be
   bool startWasShown_ = true;
   bool pauseWasShown_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,7 +47,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int starts = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
-  const std::string store = (std::filesystem::temp_directory_path() / "gridblast_start_bench.db").string();
+  // A store of its own: two benchmarks at once (two build trees tested together) do not share one.
+  const std::string store =
+      (std::filesystem::temp_directory_path() / ("gridblast_start_bench_" + std::to_string(getpid()) + ".db")).string();
   std::vector<double> menu, level, bare;
   auto fresh = [&] {
     for (const char* end : {"", "-wal", "-shm", ".lock"}) std::filesystem::remove(store + end);

@@ -6,6 +6,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/menu_exit.h"
 #include "game/level/resume_card.h"
+#include "game/player/player_inputs.h"
 #include "platform/core/field_json.h"
 #include "platform/core/singleton.h"
 #include "platform/device/device.h"
@@ -22,6 +23,8 @@ void MenuExit::Start() { SetShown(panelExit, false); }
 void MenuExit::OpenPanelExit() {
   const GameManager* manager = GameManager::instance.get();
   if (!manager) return;
+  // A match shared with players elsewhere does not stop for one of them.
+  if (PlayerInputs::SharedMatch()) return;
   if (Shown(manager->panelLose) || Shown(manager->panelWin) || Shown(manager->panelStart)) return;
   if (HistoryFonSound* music = HistoryFonSound::Instance.get()) music->valueVol = 0.0f;
   SetShown(panelExit, true);

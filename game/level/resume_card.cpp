@@ -2,6 +2,7 @@
 
 #include "game/level/game_manager.h"
 #include "game/level/menu_exit.h"
+#include "game/player/player_inputs.h"
 #include "platform/core/screen.h"
 #include "platform/core/singleton.h"
 
@@ -35,7 +36,8 @@ void ResumeCard::Awake() {
 void ResumeCard::Update() {
   if (Screen::comebacks() == seen_) return;
   seen_ = Screen::comebacks();
-  if (!InPlay() || Showing()) return;
+  // A shared match goes on; the frames missed come from the relay.
+  if (!InPlay() || Showing() || PlayerInputs::SharedMatch()) return;
   if (Text* t = hint.get()) t->SetText(Pick(ByDevice(kTapTouch, kTapKeys, kTapPad)));
   SetShown(card, true);
   Time::SetTimeScale(0.0f);  // at once, whatever else runs this frame

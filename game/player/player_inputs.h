@@ -42,6 +42,9 @@ class CommandFeed {
   // Commands that were done before are done again as they were: a bomb goes
   // down whatever panel shows now.
   virtual bool Replaying() const { return false; }
+  // A match shared with players elsewhere: nobody's panel may stop its clock
+  // or hold a bomb back, or the players' games would part.
+  virtual bool Shared() const { return false; }
 };
 
 class PlayerInputs : public Component {
@@ -56,6 +59,12 @@ class PlayerInputs : public Component {
   // The shared random numbers drawn before the level began to be built: a
   // replay of the level starts from its seed after as many.
   uint64_t drawsBefore = 0;
+
+  // The level now being played is shared with players elsewhere (see CommandFeed::Shared).
+  static bool SharedMatch() {
+    const PlayerInputs* inputs = instance.get();
+    return inputs && inputs->feed && inputs->feed->Shared();
+  }
 
   void Describe(FieldVisitor& v) override;
 
