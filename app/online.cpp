@@ -172,7 +172,7 @@ OnlineMatch::~OnlineMatch() {
 }
 
 
-std::unique_ptr<OnlineMatch> OnlineMatch::Begin(const OnlineOptions& options, std::string& error) {
+std::unique_ptr<OnlineMatch> OnlineMatch::Begin(const OnlineOptions& options, std::string& error) try {
   std::string host;
   uint16_t port = 0;
   if (!SplitHostPort(options.relay, host, port)) {
@@ -263,11 +263,14 @@ std::unique_ptr<OnlineMatch> OnlineMatch::Begin(const OnlineOptions& options, st
   match->sentUpTo_ = from + match->delay_;
   match->caughtUpAt_ = from;
   return match;
+} catch (const Message::exception&) {
+  error = "online: the relay answered with a message this game cannot read";
+  return nullptr;
 }
 
 #endif  // __EMSCRIPTEN__
 
-bool OnlineMatch::Take(const std::string& text, std::string& error) {
+bool OnlineMatch::Take(const std::string& text, std::string& error) try {
   const std::optional<Message> message = Parse(text);
   if (!message) return true;
   const std::string kind = (*message)["t"];
@@ -285,6 +288,10 @@ bool OnlineMatch::Take(const std::string& text, std::string& error) {
     Debug::Log("online: player " + std::to_string((*message)["seat"].get<int>()) + " is back");
   }
   return true;
+} catch (const Message::exception&) {
+  // A relay of another version, or not a relay at all: nothing read is trusted.
+  error = "online: the relay sent a message this game cannot read: " + text.substr(0, 80);
+  return false;
 }
 
 OnlineMatch::Ready OnlineMatch::Await(std::chrono::milliseconds wait, std::string& error) {

@@ -469,7 +469,6 @@ void Session::Frame(double seconds) {
     Time::SetTimeScale(frame->timeScale);
     feed = replay_.get();
   }
-  // Until the level is over (another scene, or the same one again).
   if (online_ && !onlineLevel_) online_.reset();  // the match is over: its scene has gone
   if (online_) {
     // Lockstep: the frame runs once the relay has sent its commands, at 60

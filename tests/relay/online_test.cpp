@@ -19,6 +19,8 @@
 #include <thread>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -281,6 +283,35 @@ TEST(Online, ASlowLineWithJitterStillEndsTheSameWithALongerInputDelay) {
   EXPECT_GE(milliseconds, 120.0);
   EXPECT_GE(frames, 5);
   EXPECT_TRUE(Shared(one.dump) == Shared(two.dump)) << "the games on the slow line differ";
+}
+
+// A relay that answers what no relay of ours would: a seat that is no number.
+TEST(Online, AnAnswerTheGameCannotReadEndsItWithoutACrash) {
+  namespace asio = boost::asio;
+  namespace websocket = boost::beast::websocket;
+  asio::io_context io;
+  asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+  const uint16_t port = acceptor.local_endpoint().port();
+  std::thread fake([&] {
+    websocket::stream<asio::ip::tcp::socket> ws(acceptor.accept());
+    ws.accept();
+    boost::beast::error_code failed;
+    for (int i = 0; i < 10 && !failed; ++i) {
+      boost::beast::flat_buffer buffer;
+      ws.read(buffer, failed);
+      if (failed) break;
+      const json message = json::parse(boost::beast::buffers_to_string(buffer.data()));
+      const json answer = message["t"] == "ping" ? json{{"t", "pong"}, {"n", message["n"]}}
+                                                 : json{{"t", "room"}, {"code", "ABCDEFGH"}, {"seat", "x"}};
+      ws.write(asio::buffer(answer.dump()), failed);
+    }
+  });
+  TempDir dir;
+  Player p = Start(dir, "p1", {"--relay", "127.0.0.1:" + std::to_string(port), "--make", "Arena2.1", "--seconds", "3"});
+  EXPECT_EQ(Finish(p), 1);
+  EXPECT_NE(ReadBytes(p.out).find("gridblast: online: the relay answered with a message this game cannot read"), std::string::npos)
+      << ReadBytes(p.out);
+  fake.join();
 }
 
 TEST(Online, ARelayThatIsNotThereIsSaidPlainly) {
