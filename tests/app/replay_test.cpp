@@ -162,6 +162,9 @@ TEST(Replay, ABrokenFileIsRefusedBeforeAnythingRuns) {
 // A match's win card keeps the match: SAVE REPLAY writes it beside the
 // saves, and played again the same player wins it.
 TEST(Replay, TheWinCardSavesTheMatchAndItPlaysToTheSameWin) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build keeps no replay files";
+#endif
   Debug::SetEcho(false);
   TempDir dir;
   const std::string script =
