@@ -235,6 +235,7 @@ std::unique_ptr<OnlineMatch> OnlineMatch::Begin(const OnlineOptions& options, st
   if (!room) return nullptr;
   match->seat_ = (*room)["seat"];
   match->seats_ = (*room)["seats"];
+  match->code_ = (*room)["code"];
   // What the other players need to come in, and this seat's way back.
   std::printf("online: room %s seat %d of %d token %s\n", (*room)["code"].get<std::string>().c_str(), match->seat_,
               match->seats_, (*room)["token"].get<std::string>().c_str());
@@ -281,6 +282,7 @@ bool OnlineMatch::Take(const std::string& text, std::string& error) try {
     if ((*message)["f"].get<int>() == static_cast<int>(frames_.size())) frames_.push_back(commands);
   } else if (kind == "desync") {
     error = "online: the players' games differ at frame " + std::to_string((*message)["f"].get<int>()) + ": the match ends";
+    parted_ = true;
     return false;
   } else if (kind == "gone") {
     Debug::Log("online: player " + std::to_string((*message)["seat"].get<int>()) + " lost the connection");

@@ -44,6 +44,9 @@ class OnlineMatch : public CommandFeed {
   int seats() const { return seats_; }
   int delay() const { return delay_; }
   int frame() const { return frame_; }
+  const std::string& code() const { return code_; }
+  // The relay found the players' games apart: each writes its own for a report.
+  bool parted() const { return parted_; }
 
   enum class Ready { kYes, kNotYet, kOver };
   // The next frame's commands, waiting at most wait for them; kOver (and
@@ -76,6 +79,8 @@ class OnlineMatch : public CommandFeed {
   int caughtUpAt_ = 0;
   std::vector<FrameCommands> frames_;  // every set the relay has sent
   bool over_ = false;
+  bool parted_ = false;
+  std::string code_;
   std::string why_;
 };
 

@@ -477,6 +477,14 @@ void Session::Frame(double seconds) {
     const OnlineMatch::Ready ready =
         online_->Await(options_.headless ? std::chrono::milliseconds(10000) : std::chrono::milliseconds(0), problem);
     if (ready == OnlineMatch::Ready::kOver) {
+      if (online_->parted() && !savesFolder_.empty()) {
+        // This player's side of it, for a report beside the other players'.
+        const std::string file = (std::filesystem::path(savesFolder_) /
+                                  ("desync-" + online_->code() + "-seat" + std::to_string(online_->seat()) + ".json")).string();
+        std::ofstream out(file, std::ios::binary);
+        out << Dump().dump(2) << "\n";
+        problem += out ? " (this game's state is in " + file + ")" : " (its state could not be written to " + file + ")";
+      }
       Fail("gridblast: " + problem);
       return;
     }

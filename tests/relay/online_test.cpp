@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -285,33 +286,68 @@ TEST(Online, ASlowLineWithJitterStillEndsTheSameWithALongerInputDelay) {
   EXPECT_TRUE(Shared(one.dump) == Shared(two.dump)) << "the games on the slow line differ";
 }
 
-// A relay that answers what no relay of ours would: a seat that is no number.
+// A relay of the test's own, for what ours would never say: it answers each
+// message of the game with what answer() gives (nothing for none).
+class FakeRelay {
+ public:
+  explicit FakeRelay(std::function<std::vector<json>(const json&)> answer)
+      : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
+    thread_ = std::thread([this, answer] {
+      namespace websocket = boost::beast::websocket;
+      websocket::stream<boost::asio::ip::tcp::socket> ws(acceptor_.accept());
+      ws.accept();
+      boost::beast::error_code failed;
+      for (int i = 0; i < 100 && !failed; ++i) {
+        boost::beast::flat_buffer buffer;
+        ws.read(buffer, failed);
+        if (failed) break;
+        for (const json& a : answer(json::parse(boost::beast::buffers_to_string(buffer.data())))) {
+          ws.write(boost::asio::buffer(a.dump()), failed);
+        }
+      }
+    });
+  }
+  ~FakeRelay() { thread_.join(); }
+  std::string address() const { return "127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()); }
+
+ private:
+  boost::asio::io_context io_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  std::thread thread_;
+};
+
+std::vector<json> Pong(const json& message) { return {{{"t", "pong"}, {"n", message["n"]}}}; }
+
 TEST(Online, AnAnswerTheGameCannotReadEndsItWithoutACrash) {
-  namespace asio = boost::asio;
-  namespace websocket = boost::beast::websocket;
-  asio::io_context io;
-  asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
-  const uint16_t port = acceptor.local_endpoint().port();
-  std::thread fake([&] {
-    websocket::stream<asio::ip::tcp::socket> ws(acceptor.accept());
-    ws.accept();
-    boost::beast::error_code failed;
-    for (int i = 0; i < 10 && !failed; ++i) {
-      boost::beast::flat_buffer buffer;
-      ws.read(buffer, failed);
-      if (failed) break;
-      const json message = json::parse(boost::beast::buffers_to_string(buffer.data()));
-      const json answer = message["t"] == "ping" ? json{{"t", "pong"}, {"n", message["n"]}}
-                                                 : json{{"t", "room"}, {"code", "ABCDEFGH"}, {"seat", "x"}};
-      ws.write(asio::buffer(answer.dump()), failed);
-    }
+  FakeRelay relay([](const json& m) {
+    return m["t"] == "ping" ? Pong(m) : std::vector<json>{{{"t", "room"}, {"code", "ABCDEFGH"}, {"seat", "x"}}};
   });
   TempDir dir;
-  Player p = Start(dir, "p1", {"--relay", "127.0.0.1:" + std::to_string(port), "--make", "Arena2.1", "--seconds", "3"});
+  Player p = Start(dir, "p1", {"--relay", relay.address(), "--make", "Arena2.1", "--seconds", "3"});
   EXPECT_EQ(Finish(p), 1);
   EXPECT_NE(ReadBytes(p.out).find("gridblast: online: the relay answered with a message this game cannot read"), std::string::npos)
       << ReadBytes(p.out);
-  fake.join();
+}
+
+// The relay finds the players' games apart: the match ends with a message,
+// and the game writes its state beside the saves for a report.
+TEST(Online, GamesFoundApartEndTheMatchAndLeaveEachSidesState) {
+  FakeRelay relay([](const json& m) -> std::vector<json> {
+    if (m["t"] == "ping") return Pong(m);
+    if (m["t"] == "make") {
+      return {{{"t", "room"}, {"code", "ABCDEFGH"}, {"seat", 1}, {"seats", 2}, {"level", "Arena2.1"}, {"token", "t"}}};
+    }
+    if (m["t"] == "ready") return {{{"t", "start"}, {"seed", 5}, {"level", "Arena2.1"}, {"seats", 2}, {"picks", {0, 0}}}};
+    if (m["t"] == "in" && m["f"] == 0) return {{{"t", "frame"}, {"f", 0}, {"c", {0, 0}}}, {{"t", "desync"}, {"f", 0}}};
+    return {};
+  });
+  TempDir dir;
+  Player p = Start(dir, "p1", {"--relay", relay.address(), "--make", "Arena2.1", "--seconds", "3"});
+  EXPECT_EQ(Finish(p), 1);
+  const std::string out = ReadBytes(p.out);
+  EXPECT_NE(out.find("gridblast: online: the players' games differ at frame 0: the match ends (this game's state is in "), std::string::npos) << out;
+  const json state = json::parse(ReadBytes(dir.File("desync-ABCDEFGH-seat1.json")));
+  EXPECT_EQ(state["scene"]["name"], "Arena2.1");
 }
 
 TEST(Online, ARelayThatIsNotThereIsSaidPlainly) {
