@@ -17,6 +17,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/menu_exit.h"
 #include "game/level/replay_shelf.h"
+#include "game/multiplayer/online_card.h"
 #include "game/player/player_inputs.h"
 #include "platform/core/field_json.h"
 #include "platform/core/files.h"
@@ -485,7 +486,13 @@ void Session::Frame(double seconds) {
         out << Dump().dump(2) << "\n";
         problem += out ? " (this game's state is in " + file + ")" : " (its state could not be written to " + file + ")";
       }
-      Fail("gridblast: " + problem);
+      // The match stands still under its card; the run ends with the message.
+      if (OnlineCard* card = OnlineCard::instance.get()) {
+        card->Show(online_->parted() ? OnlineCard::Why::kParted : OnlineCard::Why::kLost);
+      }
+      onlineEnded_ = "gridblast: " + problem;
+      online_.reset();
+      if (PlayerInputs* inputs = PlayerInputs::instance.get()) inputs->feed = nullptr;
       return;
     }
     if (ready == OnlineMatch::Ready::kNotYet) {
@@ -637,6 +644,7 @@ int Session::Run() {
   } else {
     RunWindow(options_.seconds.value_or(0.0));
   }
+  if (!onlineEnded_.empty()) Fail(onlineEnded_);
   if (!WriteOutputs()) return 1;
   return failed() ? 1 : 0;
 }

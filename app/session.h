@@ -107,6 +107,7 @@ class Session {
   std::unique_ptr<ReplayPlayer> replay_;      // with --replay
   std::unique_ptr<OnlineMatch> online_;       // with --relay, while its match lasts
   Ref<Component> onlineLevel_;
+  std::string onlineEnded_;  // why an online match ended before its end
   std::chrono::steady_clock::time_point onlineBegun_;  // the first live frame's start
   Ref<Component> recordedLevel_;  // the recorded level's inputs, gone with the level
   uint64_t seed_ = 0;

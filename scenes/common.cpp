@@ -18,6 +18,7 @@
 #include "game/level/replay_shelf.h"
 #include "game/level/resume_card.h"
 #include "game/multiplayer/competition.h"
+#include "game/multiplayer/online_card.h"
 #include "game/multiplayer/player_badges.h"
 #include "game/player/feedback.h"
 #include "game/player/player_keys.h"
@@ -120,6 +121,7 @@ std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error
     ComponentTypes::Add<Competition>();
     ComponentTypes::Add<Competition3>();
     ComponentTypes::Add<ReplayShelf>();
+    ComponentTypes::Add<OnlineCard>();
     return true;
   }();
   (void)known;

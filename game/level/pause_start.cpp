@@ -5,6 +5,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/menu_exit.h"
 #include "game/level/resume_card.h"
+#include "game/multiplayer/online_card.h"
 #include "game/player/feedback.h"
 
 namespace gb {
@@ -19,7 +20,7 @@ void PauseStart::Update() {
   // once a scene is chosen (from the start panel too) time runs so it loads.
   if (const MenuExit* menu = MenuExit::instance.get(); menu && (Shown(menu->panelExit) || menu->leaving())) return;
   HistoryFonSound* music = HistoryFonSound::Instance.get();
-  if (Shown(panelStart) || ResumeCard::Showing()) {
+  if (Shown(panelStart) || ResumeCard::Showing() || OnlineCard::Showing()) {
     if (music) music->valueVol = 0.0f;
     Time::SetTimeScale(0.0f);
   } else {

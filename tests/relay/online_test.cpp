@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <stdexcept>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -301,9 +302,13 @@ class FakeRelay {
         boost::beast::flat_buffer buffer;
         ws.read(buffer, failed);
         if (failed) break;
-        for (const json& a : answer(json::parse(boost::beast::buffers_to_string(buffer.data())))) {
-          ws.write(boost::asio::buffer(a.dump()), failed);
+        std::vector<json> answers;
+        try {
+          answers = answer(json::parse(boost::beast::buffers_to_string(buffer.data())));
+        } catch (const std::runtime_error&) {
+          break;  // the relay goes: the connection closes under the game
         }
+        for (const json& a : answers) ws.write(boost::asio::buffer(a.dump()), failed);
       }
     });
   }
@@ -348,6 +353,33 @@ TEST(Online, GamesFoundApartEndTheMatchAndLeaveEachSidesState) {
   EXPECT_NE(out.find("gridblast: online: the players' games differ at frame 0: the match ends (this game's state is in "), std::string::npos) << out;
   const json state = json::parse(ReadBytes(dir.File("desync-ABCDEFGH-seat1.json")));
   EXPECT_EQ(state["scene"]["name"], "Arena2.1");
+}
+
+// The relay goes in the middle of the match: the match stands still under a
+// card that says so, and the run ends with the message.
+TEST(Online, ALostConnectionStopsTheMatchUnderItsCard) {
+  int frames = 0;
+  FakeRelay relay([&frames](const json& m) -> std::vector<json> {
+    if (m["t"] == "ping") return Pong(m);
+    if (m["t"] == "make") {
+      return {{{"t", "room"}, {"code", "ABCDEFGH"}, {"seat", 1}, {"seats", 2}, {"level", "Arena2.1"}, {"token", "t"}}};
+    }
+    if (m["t"] == "ready") return {{{"t", "start"}, {"seed", 5}, {"level", "Arena2.1"}, {"seats", 2}, {"picks", {0, 0}}}};
+    if (m["t"] == "in" && frames < 30) return {{{"t", "frame"}, {"f", frames++}, {"c", {0, 0}}}};
+    if (m["t"] == "in") throw std::runtime_error("gone");  // the relay's end
+    return {};
+  });
+  TempDir dir;
+  Player p = Start(dir, "p1", {"--relay", relay.address(), "--make", "Arena2.1", "--seconds", "2"});
+  EXPECT_EQ(Finish(p), 1);
+  EXPECT_NE(ReadBytes(p.out).find("gridblast: online: the connection to the relay is lost"), std::string::npos) << ReadBytes(p.out);
+  const json dump = json::parse(ReadBytes(p.dump));
+  bool shown = false;
+  for (const json& o : dump["objects"]) {
+    if (o["path"] == "Canvas/PanelOffline") shown = o["activeInHierarchy"];
+  }
+  EXPECT_TRUE(shown) << "the card says the match is interrupted";
+  EXPECT_EQ(dump["time"]["timeScale"], 0.0) << "the match stands still under it";
 }
 
 TEST(Online, ARelayThatIsNotThereIsSaidPlainly) {
