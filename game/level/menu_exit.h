@@ -16,6 +16,7 @@ class MenuExit : public Component {
   static inline Ref<MenuExit> instance;
 
   ObjectRef panelExit;
+  ObjectRef pauseButton;  // hidden in a match shared with players elsewhere: it does not stop
   std::string nameScene;  // the scene LevelNameInvoke loads
 
   // Opens the panel, unless the level's start, win or loss panel shows.
@@ -37,6 +38,7 @@ class MenuExit : public Component {
 
   void Describe(FieldVisitor& v) override {
     v.Field("panelExit", panelExit);
+    v.Field("pauseButton", pauseButton);
     v.Field("nameScene", nameScene);
   }
   // OpenPanelExit, ClosePanelExit, Restart; LevelName, Leave and Back with
@@ -46,6 +48,7 @@ class MenuExit : public Component {
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override;
 
  private:
   bool leaving_ = false;

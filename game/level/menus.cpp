@@ -20,6 +20,10 @@ void MenuExit::Awake() { RegisterNewest(instance, this); }
 
 void MenuExit::Start() { SetShown(panelExit, false); }
 
+void MenuExit::Update() {
+  if (pauseButton && PlayerInputs::SharedMatch() && Shown(pauseButton)) SetShown(pauseButton, false);
+}
+
 void MenuExit::OpenPanelExit() {
   const GameManager* manager = GameManager::instance.get();
   if (!manager) return;
