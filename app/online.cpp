@@ -332,10 +332,10 @@ void OnlineMatch::Give(FrameCommands& commands) {
   if (frame_ < static_cast<int>(frames_.size())) commands = frames_[static_cast<size_t>(frame_)];
 }
 
-void OnlineMatch::Ran(uint64_t check) {
+void OnlineMatch::Ran(const Engine& engine) {
   if (frame_ % 60 == 59) {
     char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(check));
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Check(engine)));
     link_->Send({{"t", "hash"}, {"f", frame_}, {"h", hex}});
   }
   ++frame_;

@@ -52,8 +52,8 @@ class OnlineMatch : public CommandFeed {
   // The next frame's commands, waiting at most wait for them; kOver (and
   // error) when the match cannot go on.
   Ready Await(std::chrono::milliseconds wait, std::string& error);
-  // After the frame ran: the check of the game every second.
-  void Ran(uint64_t check);
+  // After the frame ran: the check of the game (see Check) every second.
+  void Ran(const Engine& engine);
 
   void Give(FrameCommands& commands) override;
   bool Shared() const override { return true; }

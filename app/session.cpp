@@ -400,6 +400,19 @@ GameObject* Session::ScriptTarget(const std::string& target, std::string& fault)
   return nullptr;
 }
 
+namespace {
+
+// The start panel's PLAY, as a player presses it (its click heard).
+void PressPlay(GameManager& manager) {
+  if (Button* play = manager.startButton.get()) {
+    play->Tap();
+  } else {
+    manager.ClosePanelStart();
+  }
+}
+
+}  // namespace
+
 void Session::KeepLevel() {
   // Every level is kept as it is played, from its first frame: for --record,
   // and for a match's SAVE REPLAY.
@@ -454,14 +467,7 @@ void Session::Frame(double seconds) {
     const ReplayFrame* frame = replay_->NextFrame();
     if (!frame) return;
     GameManager* manager = GameManager::instance.get();
-    if (manager && (frame->events & ReplayFrame::kStart)) {
-      // PLAY, as the player pressed it.
-      if (Button* play = manager->startButton.get()) {
-        play->Tap();
-      } else {
-        manager->ClosePanelStart();
-      }
-    }
+    if (manager && (frame->events & ReplayFrame::kStart)) PressPlay(*manager);
     if (MenuExit* menu = MenuExit::instance.get()) {
       if (frame->events & ReplayFrame::kPause) menu->OpenPanelExit();
       if (frame->events & ReplayFrame::kResume) menu->ClosePanelExit();
@@ -507,11 +513,8 @@ void Session::Frame(double seconds) {
     if (live > 0 && options_.headless) {
       std::this_thread::sleep_until(onlineBegun_ + std::chrono::microseconds(static_cast<int64_t>(live) * 1000000 / 60));
     }
-    if (online_->frame() == 0) {
-      // Every player's PLAY at once.
-      if (GameManager* manager = GameManager::instance.get()) {
-        if (Button* play = manager->startButton.get()) play->Tap();
-      }
+    if (GameManager* manager = GameManager::instance.get(); manager && online_->frame() == 0) {
+      PressPlay(*manager);  // every player's at once
     }
     feed = online_.get();
   }
@@ -538,7 +541,7 @@ void Session::Frame(double seconds) {
   }
   ApplyDueCommands(runTime() + seconds);
   engine_->RunFrame(seconds);
-  if (online_ && feed == online_.get()) online_->Ran(OnlineMatch::Check(*engine_));
+  if (online_ && feed == online_.get()) online_->Ran(*engine_);
 }
 
 void Session::RunFor(double seconds) {

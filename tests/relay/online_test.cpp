@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "relay/server.h"
+#include "tests/relay/running_relay.h"
 #include "tests/support/temp_dir.h"
 
 namespace gb::testing {
@@ -35,28 +36,6 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-class RelayThread {
- public:
-  RelayThread() : server_(io_, relay::Settings{}, [](const std::string&) {}) {
-    std::string error;
-    EXPECT_TRUE(server_.Listen(error)) << error;
-    thread_ = std::thread([this] { io_.run(); });
-  }
-  ~RelayThread() {
-    boost::asio::post(io_, [this] {
-      server_.Stop();
-      io_.stop();
-    });
-    thread_.join();
-  }
-  std::string address() const { return "127.0.0.1:" + std::to_string(server_.port()); }
-  uint16_t port() const { return server_.port(); }
-
- private:
-  boost::asio::io_context io_;
-  relay::Server server_;
-  std::thread thread_;
-};
 
 // A headless game as its own process, its output in a file.
 struct Player {
@@ -226,7 +205,7 @@ class SlowLine {
 };
 
 TEST(Online, TwoOrThreePlayersThroughTheRelayEndTheSameMatch) {
-  RelayThread relay;
+  RunningRelay relay;
   for (const auto& [arena, seats] : {std::pair{"Arena2.1", 2}, std::pair{"Arena3.1", 3}}) {
     SCOPED_TRACE(arena);
     TempDir dir;
@@ -246,7 +225,7 @@ TEST(Online, TwoOrThreePlayersThroughTheRelayEndTheSameMatch) {
 }
 
 TEST(Online, APlayerWhoDropsComesBackWithTheCodeAndEndsTheSame) {
-  RelayThread relay;
+  RunningRelay relay;
   TempDir dir;
   Player one = Start(dir, "p1", {"--relay", relay.address(), "--make", "Arena2.1", "--seconds", "5"});
   const std::string code = RoomOf(one).first;
@@ -267,7 +246,7 @@ TEST(Online, APlayerWhoDropsComesBackWithTheCodeAndEndsTheSame) {
 }
 
 TEST(Online, ASlowLineWithJitterStillEndsTheSameWithALongerInputDelay) {
-  RelayThread relay;
+  RunningRelay relay;
   SlowLine line(relay.port());
   TempDir dir;
   Player one = Start(dir, "p1", {"--relay", line.address(), "--make", "Arena2.1", "--seconds", "3"});

@@ -12,9 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "relay/server.h"
+#include "tests/relay/running_relay.h"
 
 namespace gb::relay {
 namespace {
+
+using testing::RunningRelay;
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -22,28 +25,6 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using nlohmann::json;
 
-// The relay on its own thread, on a free loopback port.
-class RunningRelay {
- public:
-  explicit RunningRelay(Settings settings = {}) : server_(io_, settings, [](const std::string&) {}) {
-    std::string error;
-    EXPECT_TRUE(server_.Listen(error)) << error;
-    thread_ = std::thread([this] { io_.run(); });
-  }
-  ~RunningRelay() {
-    asio::post(io_, [this] {
-      server_.Stop();
-      io_.stop();
-    });
-    thread_.join();
-  }
-  uint16_t port() const { return server_.port(); }
-
- private:
-  asio::io_context io_;
-  Server server_;
-  std::thread thread_;
-};
 
 // A player's connection; every wait is bounded.
 class Client {

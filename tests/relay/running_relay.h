@@ -1,0 +1,38 @@
+#pragma once
+// The relay on a thread of the test, on a free loopback port.
+
+#include <string>
+#include <thread>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <gtest/gtest.h>
+
+#include "relay/server.h"
+
+namespace gb::testing {
+
+class RunningRelay {
+ public:
+  explicit RunningRelay(relay::Settings settings = {}) : server_(io_, settings, [](const std::string&) {}) {
+    std::string error;
+    EXPECT_TRUE(server_.Listen(error)) << error;
+    thread_ = std::thread([this] { io_.run(); });
+  }
+  ~RunningRelay() {
+    boost::asio::post(io_, [this] {
+      server_.Stop();
+      io_.stop();
+    });
+    thread_.join();
+  }
+  uint16_t port() const { return server_.port(); }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port()); }
+
+ private:
+  boost::asio::io_context io_;
+  relay::Server server_;
+  std::thread thread_;
+};
+
+}  // namespace gb::testing
