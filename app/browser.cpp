@@ -102,7 +102,28 @@ std::string& Answer() {
   return answer;
 }
 
+void OnlineStep(void*) {
+  if (gSession->OnlineStep()) return;
+  const int code = gSession->Finish();
+  if (gSession->failed()) std::fprintf(stderr, "%s\n", gSession->error().c_str());
+  gSession.reset();
+  SDL_Quit();
+  emscripten_force_exit(code);
+}
+
 }  // namespace
+
+void RunOnlineHeadless(Options options) {
+  gSession = std::make_unique<Session>(std::move(options));
+  if (!gSession->Start()) {
+    std::fprintf(stderr, "%s\n", gSession->error().c_str());
+    gSession.reset();
+    SDL_Quit();
+    emscripten_force_exit(1);
+  }
+  // Every few milliseconds; each step runs the frames that are due.
+  emscripten_set_main_loop_arg(OnlineStep, nullptr, 250, 1);
+}
 
 void RunInPage(Options options) {
   web::LoadSaves([options = std::move(options)]() mutable { Begin(std::move(options)); });

@@ -10,4 +10,9 @@ namespace gb {
 // Returns at once; the game runs on in the page.
 void RunInPage(Options options);
 
+// Under Node: a headless online match (--make, --join or --rejoin), stepped
+// by the runtime's own loop so the relay's messages come between the steps.
+// Returns at once; the process ends with the run.
+void RunOnlineHeadless(Options options);
+
 }  // namespace gb

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/online.h"
+
 namespace gb {
 
 const char* const kUsage =
@@ -36,7 +38,8 @@ const char* const kUsage =
     "                      (--scene or --level) in a replay file, written at the end\n"
     "  --replay FILE       play a replay file back: its level, seed and commands, to\n"
     "                      the end it reached (with --headless as fast as it goes)\n"
-    "  --relay HOST:PORT   play an online match through the relay there, with one of:\n"
+    "  --relay HOST:PORT   the relay of online matches (the menu's ONLINE; default\n"
+    "                      127.0.0.1:8765); or play a match through it at once, with one of:\n"
     "    --make ARENA      make a room for an arena (its code goes to standard output)\n"
     "    --join CODE       join the room of that code\n"
     "    --rejoin CODE:SEAT:TOKEN   come back to a seat of a match under way\n"
@@ -145,13 +148,18 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   }
   const int rooms = !options.make.empty() + !options.join.empty() + !options.rejoin.empty();
   if (!options.relay.empty()) {
-    if (rooms != 1) return fail("--relay needs one of --make ARENA, --join CODE or --rejoin CODE:SEAT:TOKEN");
+    std::string host;
+    uint16_t port = 0;
+    if (!SplitHostPort(options.relay, host, port)) return fail("--relay: \"" + options.relay + "\" is not HOST:PORT");
+  }
+  if (rooms > 1) return fail("--make, --join and --rejoin go one at a time");
+  if (rooms == 1 && !options.relay.empty()) {
     if (!options.scene.empty() || !options.level.empty() || options.seed || !options.script.empty() || !options.replay.empty() ||
         !options.record.empty()) {
       return fail("--relay plays the room's arena with the room's seed: give no --scene, --level, --seed, --script, --replay or --record");
     }
-  } else if (rooms > 0 || options.delay) {
-    return fail("--make, --join, --rejoin and --delay are for an online match: give the relay with --relay HOST:PORT");
+  } else if (rooms > 0) {
+    return fail("--make, --join and --rejoin are for an online match: give the relay with --relay HOST:PORT");
   }
   if (!options.record.empty() && options.scene.empty() && options.level.empty()) {
     return fail("--record keeps a level's commands: give the level with --scene or --level");

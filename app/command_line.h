@@ -44,4 +44,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
 
 extern const char* const kUsage;
 
+// The relay the menu's ONLINE road goes to without --relay: one on this machine.
+inline constexpr const char* kDefaultRelay = "127.0.0.1:8765";
+
 }  // namespace gb

@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
     gb::RunInPage(std::move(*options));
     return 0;
   }
+  if (!options->make.empty() || !options->join.empty() || !options->rejoin.empty()) {
+    gb::RunOnlineHeadless(std::move(*options));
+    return 0;
+  }
 #endif
   int code = 0;
   {

@@ -18,6 +18,8 @@
 #include "game/level/menu_exit.h"
 #include "game/level/replay_shelf.h"
 #include "game/multiplayer/online_card.h"
+#include "game/multiplayer/online_road.h"
+#include "game/player/animated_sprites.h"
 #include "game/player/player_inputs.h"
 #include "platform/core/field_json.h"
 #include "platform/core/files.h"
@@ -92,6 +94,61 @@ class StoreService : public EngineService {
 };
 
 }  // namespace
+
+// The menu's online road, answered from the run's room.
+class Session::Road : public OnlineRoad {
+ public:
+  explicit Road(Session& session) : session_(session) {}
+  void Make(const std::string& arena) override { session_.OpenOnline(arena, ""); }
+  void Join(const std::string& code) override { session_.OpenOnline("", code); }
+  void SetReady(bool ready) override {
+    if (session_.online_) session_.online_->SetReady(ready);
+  }
+  void Leave() override {
+    if (!session_.onlineLevel_) session_.online_.reset();
+  }
+  Status status() const override {
+    Status status;
+    const OnlineMatch* match = session_.online_.get();
+    if (!match) return status;
+    using S = OnlineMatch::Stage;
+    switch (match->stage()) {
+      case S::kConnecting:
+      case S::kMeasuring:
+      case S::kSeating:
+        status.stage = Stage::kConnecting;
+        break;
+      case S::kLobby:
+      case S::kCatchingUp:
+        status.stage = Stage::kLobby;
+        break;
+      case S::kPlaying:
+        status.stage = Stage::kPlaying;
+        break;
+      case S::kOver:
+        status.stage = Stage::kFailed;
+        if (match->endedAt() == S::kConnecting) {
+          status.problem = Problem::kUnreachable;
+        } else if (match->refusal().rfind("no room has that code", 0) == 0) {
+          status.problem = Problem::kNoRoom;
+        } else if (!match->refusal().empty()) {
+          status.problem = Problem::kFull;
+        } else {
+          status.problem = Problem::kLost;
+        }
+        break;
+    }
+    status.code = match->code();
+    status.seat = match->seat();
+    for (const OnlineMatch::LobbySeat& seat : match->lobby()) status.seats.push_back({seat.taken, seat.ready});
+    status.roundTrip = match->roundTrip();
+    status.delay = match->delay();
+    return status;
+  }
+
+ private:
+  Session& session_;
+};
 
 Session::Session(Options options) : options_(std::move(options)) {
   std::optional<Replay> replay;
@@ -192,6 +249,7 @@ Session::Session(Options options) : options_(std::move(options)) {
 }
 
 Session::~Session() {
+  if (OnlineRoad::current() == road_.get()) OnlineRoad::Use(nullptr);
   // The window goes at once: a player closing the game does not watch it
   // wait for the sound to stop.
   if (renderer_ && renderer_->window()) SDL_HideWindow(renderer_->window());
@@ -242,22 +300,34 @@ bool Session::Start() {
   }
 
   std::string first;  // empty: the first of the build order
-  if (!options_.relay.empty()) {
-    // The room's arena, from the room's seed.
+  road_ = std::make_unique<Road>(*this);
+  OnlineRoad::Use(road_.get());
+  if (!options_.make.empty() || !options_.join.empty() || !options_.rejoin.empty()) {
+    // A room from the command line; its arena plays with the room's seed.
     std::string problem;
-    OnlineOptions online{options_.relay, options_.make, options_.join, options_.rejoin, options_.delay};
+    OnlineOptions online{options_.relay, options_.make, options_.join, options_.rejoin, options_.delay, true,
+                         PlayerPrefs::GetInt(prefs::KeysPers(1))};
+    onlineAsked_ = true;
+#ifdef __EMSCRIPTEN__
+    // Nothing in a page (or under Node) may wait: the talk goes on a step a frame.
+    online_ = OnlineMatch::Open(online, problem);
+#else
     online_ = OnlineMatch::Begin(online, problem);
+    onlineTold_ = true;
+#endif
     if (!online_) {
       Fail("gridblast: " + problem);
       return false;
     }
-    if (!engine_->scenes().Find(online_->level())) {
-      Fail("gridblast: online: the room's level \"" + online_->level() + "\" is no scene of this game");
-      return false;
+    if (online_->stage() == OnlineMatch::Stage::kPlaying) {
+      if (!engine_->scenes().Find(online_->level())) {
+        Fail("gridblast: online: the room's level \"" + online_->level() + "\" is no scene of this game");
+        return false;
+      }
+      seed_ = online_->seed();
+      Random::InitState(seed_);
+      first = online_->level();
     }
-    seed_ = online_->seed();
-    Random::InitState(seed_);
-    first = online_->level();
   } else if (!options_.level.empty()) {
     std::string problem;
     std::optional<std::string> name = RegisterLevelFile(engine_->scenes(), options_.level, problem);
@@ -282,12 +352,22 @@ bool Session::Start() {
   if (!options_.headless && prefs::SwitchOn(prefs::kFullscreen, device::FullscreenByDefault())) device::SetFullscreen(true);
 #endif
   std::string problem;
+  if (online_ && online_->stage() == OnlineMatch::Stage::kPlaying) {
+    for (size_t k = 0; k < AnimatedSpriteRenderer::sharedPicks.size(); ++k) {
+      AnimatedSpriteRenderer::sharedPicks[k] = k < online_->picks().size() ? online_->picks()[k] : 0;
+    }
+  }
   const bool loaded = first.empty() ? engine_->LoadSceneNow(0, &problem) : engine_->LoadSceneNow(first, &problem);
+  AnimatedSpriteRenderer::sharedPicks = {};
   if (!loaded) {
     Fail(problem);
     return false;
   }
-  if (online_) onlineLevel_ = PlayerInputs::instance.get();
+  if (online_ && online_->stage() == OnlineMatch::Stage::kPlaying) {
+    onlineLevel_ = PlayerInputs::instance.get();
+    onlinePlayed_ = true;
+    onlineHeard_ = std::chrono::steady_clock::now();
+  }
   firstLevel_ = engine_->activeScene().name;
   if (!options_.record.empty() && !PlayerInputs::instance) {
     Fail("gridblast: --record: " + QuotedText(engine_->activeScene().name) + " is no level: it has no players to record");
@@ -459,6 +539,79 @@ void Session::KeepLevel() {
   }
 }
 
+void Session::OpenOnline(const std::string& make, const std::string& join) {
+  if (onlineLevel_) return;  // a match is under way
+  OnlineOptions online;
+  online.relay = options_.relay.empty() ? kDefaultRelay : options_.relay;
+  online.make = make;
+  online.join = join;
+  online.delay = options_.delay;
+  online.ready = false;  // the lobby's READY says it
+  online.pick = PlayerPrefs::GetInt(prefs::KeysPers(1));
+  std::string problem;
+  online_ = OnlineMatch::Open(online, problem);
+  onlineTold_ = false;
+  if (!online_) Debug::Log(problem);
+}
+
+void Session::StepOnline() {
+  // Before the match: the talk with the relay goes on while the lobby shows.
+  const OnlineMatch::Stage stage = online_->Poll(std::chrono::milliseconds(0));
+  if (!onlineTold_ && !online_->code().empty()) {
+    onlineTold_ = true;
+    online_->Announce();
+  }
+  if (stage == OnlineMatch::Stage::kPlaying) {
+    BeginOnlineLevel();
+  } else if (stage == OnlineMatch::Stage::kOver && onlineAsked_) {
+    Fail("gridblast: " + online_->problem());
+  }
+}
+
+bool Session::BeginOnlineLevel() {
+  if (!engine_->scenes().Find(online_->level())) {
+    Fail("gridblast: online: the room's level \"" + online_->level() + "\" is no scene of this game");
+    return false;
+  }
+  seed_ = online_->seed();
+  for (size_t k = 0; k < AnimatedSpriteRenderer::sharedPicks.size(); ++k) {
+    AnimatedSpriteRenderer::sharedPicks[k] = k < online_->picks().size() ? online_->picks()[k] : 0;
+  }
+  // Every player's game begins the match from the same state: the seed,
+  // and a clock at 0 (the physics' steps fall on the same frames).
+  Random::InitState(seed_);
+  engine_->RestartClock();
+  std::string problem;
+  const bool loaded = engine_->LoadSceneNow(online_->level(), &problem);
+  AnimatedSpriteRenderer::sharedPicks = {};
+  if (!loaded) {
+    Fail(problem);
+    return false;
+  }
+  onlineLevel_ = PlayerInputs::instance.get();
+  onlinePlayed_ = true;
+  onlineHeard_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+bool Session::OnlineStep() {
+  if (failed()) return false;
+  if (online_ && !onlineLevel_) {
+    StepOnline();
+    return !failed();
+  }
+  // The frames due by now (the match so far, after a comeback, at once), a
+  // slice of time at most, so the connection's news comes between.
+  const double end = options_.seconds.value_or(kDefaultHeadlessSeconds);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  while (!failed() && online_ && runTime() + kHeadlessFrameSeconds * 0.5 < end && std::chrono::steady_clock::now() < until) {
+    const auto before = engine_->clock().frameCount;
+    Frame(kHeadlessFrameSeconds);
+    if (engine_->clock().frameCount == before) break;  // not due yet, or its commands are still on the way
+  }
+  return !failed() && online_ && runTime() + kHeadlessFrameSeconds * 0.5 < end;
+}
+
 void Session::Frame(double seconds) {
   CommandFeed* feed = nullptr;
   if (replay_) {
@@ -476,13 +629,30 @@ void Session::Frame(double seconds) {
     Time::SetTimeScale(frame->timeScale);
     feed = replay_.get();
   }
-  if (online_ && !onlineLevel_) online_.reset();  // the match is over: its scene has gone
-  if (online_) {
+  if (online_ && onlinePlayed_ && !onlineLevel_) {
+    online_.reset();  // the match is over: its scene has gone
+    onlinePlayed_ = false;
+  }
+  if (online_ && !onlineLevel_) {
+    StepOnline();
+#ifndef __EMSCRIPTEN__
+    // Headless, a room's lobby keeps to the clock too: the others come in real time.
+    if (options_.headless && !onlineLevel_) std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 60));
+#endif
+  }
+  if (failed()) return;
+  if (online_ && onlineLevel_) {
     // Lockstep: the frame runs once the relay has sent its commands, at 60
     // frames a second whatever the screen does.
     std::string problem;
-    const OnlineMatch::Ready ready =
-        online_->Await(options_.headless ? std::chrono::milliseconds(10000) : std::chrono::milliseconds(0), problem);
+    // Headless on the desktop the run may wait for the relay; nothing in a
+    // page or under Node may: the loop comes back for the frame.
+#ifdef __EMSCRIPTEN__
+    const std::chrono::milliseconds wait(0);
+#else
+    const std::chrono::milliseconds wait(options_.headless ? 10000 : 0);
+#endif
+    const OnlineMatch::Ready ready = online_->Await(wait, problem);
     if (ready == OnlineMatch::Ready::kOver) {
       if (online_->parted() && !savesFolder_.empty()) {
         // This player's side of it, for a report beside the other players'.
@@ -501,17 +671,24 @@ void Session::Frame(double seconds) {
       if (PlayerInputs* inputs = PlayerInputs::instance.get()) inputs->feed = nullptr;
       return;
     }
+    const auto now = std::chrono::steady_clock::now();
     if (ready == OnlineMatch::Ready::kNotYet) {
-      if (options_.headless) Fail("gridblast: online: the relay sent no frame for 10 s");
+      if (options_.headless && now - onlineHeard_ > std::chrono::seconds(10)) Fail("gridblast: online: the relay sent no frame for 10 s");
       return;
     }
+    onlineHeard_ = now;
     seconds = kHeadlessFrameSeconds;
     // A match keeps to 60 frames a second, headless too (the others play in
     // real time); the match so far, after a comeback, goes through at once.
     const int live = online_->frame() - online_->caughtUpAt();
     if (live == 0) onlineBegun_ = std::chrono::steady_clock::now();
     if (live > 0 && options_.headless) {
-      std::this_thread::sleep_until(onlineBegun_ + std::chrono::microseconds(static_cast<int64_t>(live) * 1000000 / 60));
+      const auto due = onlineBegun_ + std::chrono::microseconds(static_cast<int64_t>(live) * 1000000 / 60);
+#ifdef __EMSCRIPTEN__
+      if (now < due) return;  // not yet: the loop comes back for it
+#else
+      std::this_thread::sleep_until(due);
+#endif
     }
     if (GameManager* manager = GameManager::instance.get(); manager && online_->frame() == 0) {
       PressPlay(*manager);  // every player's at once
@@ -647,6 +824,10 @@ int Session::Run() {
   } else {
     RunWindow(options_.seconds.value_or(0.0));
   }
+  return Finish();
+}
+
+int Session::Finish() {
   if (!onlineEnded_.empty()) Fail(onlineEnded_);
   if (!WriteOutputs()) return 1;
   return failed() ? 1 : 0;

@@ -57,6 +57,13 @@ class Session {
   void Cover(bool covered);
   // Whether game time stands (out of sight or covered).
   bool holding() const { return paused_; }
+  // Headless, where nothing may wait (under Node): what is due now of an
+  // online match given on the command line: the talk with the relay until
+  // the match begins, then its frames as they come, at 60 a second. False
+  // once the run is over.
+  bool OnlineStep();
+  // The end of a run: the dump and screenshot written; the exit code.
+  int Finish();
 
   Json Dump() const;
   bool SaveScreenshot(const std::string& path);
@@ -88,6 +95,11 @@ class Session {
   GameObject* ScriptTarget(const std::string& target, std::string& fault) const;
   bool WriteOutputs();
   void Fail(std::string message);
+  // The menu's online road: a room made or joined; the match, once it begins.
+  void OpenOnline(const std::string& make, const std::string& join);
+  void StepOnline();
+  bool BeginOnlineLevel();
+  class Road;
 
   Options options_;
   std::unique_ptr<PreferenceStore> store_;
@@ -105,7 +117,12 @@ class Session {
   std::string firstLevel_;                    // the scene the run started in
   std::string savesFolder_;                   // where the saves are (empty: in memory only)
   std::unique_ptr<ReplayPlayer> replay_;      // with --replay
-  std::unique_ptr<OnlineMatch> online_;       // with --relay, while its match lasts
+  std::unique_ptr<OnlineMatch> online_;       // a room, and its match while it lasts
+  std::unique_ptr<Road> road_;                // the menu's way to it
+  bool onlineAsked_ = false;                  // the room came from the command line: its failure ends the run
+  bool onlineTold_ = false;                   // its code is on standard output
+  bool onlinePlayed_ = false;                 // its match has begun here
+  std::chrono::steady_clock::time_point onlineHeard_;  // the last frame the relay sent
   Ref<Component> onlineLevel_;
   std::string onlineEnded_;  // why an online match ended before its end
   std::chrono::steady_clock::time_point onlineBegun_;  // the first live frame's start

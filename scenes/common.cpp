@@ -19,6 +19,7 @@
 #include "game/level/resume_card.h"
 #include "game/multiplayer/competition.h"
 #include "game/multiplayer/online_card.h"
+#include "game/multiplayer/online_lobby.h"
 #include "game/multiplayer/player_badges.h"
 #include "game/player/feedback.h"
 #include "game/player/player_keys.h"
@@ -106,6 +107,7 @@ std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error
     ComponentTypes::Add<VolumeValue>();
     ComponentTypes::Add<Shop>();
     ComponentTypes::Add<PlayedBy>();
+    ComponentTypes::Add<OnlineLobby>();
     // A level's screen.
     ComponentTypes::Add<GameManager>();
     ComponentTypes::Add<MenuExit>();

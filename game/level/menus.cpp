@@ -149,7 +149,9 @@ void MenuHistory::Describe(FieldVisitor& v) {
 void PanelActionsSale::ClosePanel() { SetShown(panelActions, false); }
 
 void LeaveQuestion::Back() {
-  if (PanelActionsSale* s = settings.get(); s && Shown(s->panelActions)) {
+  if (OnlineLobby* lobby = online.get(); lobby && lobby->Showing()) {
+    lobby->Back();
+  } else if (PanelActionsSale* s = settings.get(); s && Shown(s->panelActions)) {
     s->ClosePanel();
   } else {
     SetShown(question, !Shown(question));

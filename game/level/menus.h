@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/foundation/language.h"
+#include "game/multiplayer/online_lobby.h"
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"
 
@@ -60,6 +61,7 @@ class LeaveQuestion : public Component {
 
   ObjectRef question;
   Ref<PanelActionsSale> settings;
+  Ref<OnlineLobby> online;  // its pages close first
 
   void Back();
   void Stay() { SetShown(question, false); }
@@ -69,6 +71,7 @@ class LeaveQuestion : public Component {
   void Describe(FieldVisitor& v) override {
     v.Field("question", question);
     v.Field("settings", settings);
+    v.Field("online", online);
   }
   void Operations(OperationVisitor& v) override;
 };

@@ -131,6 +131,15 @@ void Engine::RunPendingStarts() {
   }
 }
 
+void Engine::RestartClock() {
+  const double was = clock_.time;
+  timers_.Shift(-was);
+  for (DelayedDestroy& d : delayedDestroys_) d.when -= was;
+  clock_.time = clock_.unscaledTime = 0.0;
+  clock_.accumulator = 0.0;
+  clock_.frameCount = 0;
+}
+
 void Engine::RunFrame(double unscaledSeconds) {
   /* One frame, in this order:
    *

@@ -155,6 +155,11 @@ class Engine {
   GameClock& clock() { return clock_; }
   const GameClock& clock() const { return clock_; }
   TimerQueue& timers() { return timers_; }
+  // The game's time starts again from 0, as at the first frame (a match
+  // shared with other devices begins on each at the same clock, whatever
+  // each did before); every timer and delayed destruction keeps the time it
+  // had left.
+  void RestartClock();
   LayerTable& layers() { return layers_; }
   SceneList& scenes() { return scenes_; }
 

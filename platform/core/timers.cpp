@@ -12,6 +12,15 @@ void TimerQueue::Add(SlotId owner, std::function<void()> action, double deadline
   byOwner_[OwnerKey(owner)].push_back(key);
 }
 
+void TimerQueue::Shift(double seconds) {
+  std::map<Key, Timer> moved;
+  for (auto& [key, timer] : timers_) moved.emplace(Key{key.first + seconds, key.second}, std::move(timer));
+  timers_ = std::move(moved);
+  for (auto& [owner, keys] : byOwner_) {
+    for (Key& key : keys) key.first += seconds;
+  }
+}
+
 void TimerQueue::Forget(SlotId owner, const Key& key) {
   const auto it = byOwner_.find(OwnerKey(owner));
   if (it == byOwner_.end()) return;

@@ -26,6 +26,8 @@ class TimerQueue {
   // start each other with no delay take turns once a frame instead of
   // spinning inside one.
   void FireDue(double now);
+  // Every deadline moved by seconds (the clock started again).
+  void Shift(double seconds);
   size_t size() const { return timers_.size(); }
 
  private:

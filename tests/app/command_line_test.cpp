@@ -49,12 +49,11 @@ TEST(CommandLine, FaultsSayWhatIsWrong) {
       {{"--replay", "r.txt", "--bot"}, "gridblast: --replay plays the commands it holds: give no --script, --bot or --record"},
       {{"--replay", "r.txt", "--seconds", "3"}, "gridblast: --replay plays to the end it holds: give no --seconds"},
       {{"--record", "r.txt"}, "gridblast: --record keeps a level's commands: give the level with --scene or --level"},
-      {{"--relay", "127.0.0.1:9"}, "gridblast: --relay needs one of --make ARENA, --join CODE or --rejoin CODE:SEAT:TOKEN"},
-      {{"--relay", "127.0.0.1:9", "--join", "A", "--make", "Arena2.1"},
-       "gridblast: --relay needs one of --make ARENA, --join CODE or --rejoin CODE:SEAT:TOKEN"},
+      {{"--relay", "127.0.0.1"}, "gridblast: --relay: \"127.0.0.1\" is not HOST:PORT"},
+      {{"--relay", "127.0.0.1:9", "--join", "A", "--make", "Arena2.1"}, "gridblast: --make, --join and --rejoin go one at a time"},
       {{"--relay", "127.0.0.1:9", "--join", "A", "--seed", "3"},
        "gridblast: --relay plays the room's arena with the room's seed: give no --scene, --level, --seed, --script, --replay or --record"},
-      {{"--join", "ABCDEFGH"}, "gridblast: --make, --join, --rejoin and --delay are for an online match: give the relay with --relay HOST:PORT"},
+      {{"--join", "ABCDEFGH"}, "gridblast: --make, --join and --rejoin are for an online match: give the relay with --relay HOST:PORT"},
       {{"--relay", "h:1", "--join", "A", "--delay", "0"}, "gridblast: --delay: \"0\" is not a number of frames from 1 to 30"},
   };
   for (const Case& test : cases) {

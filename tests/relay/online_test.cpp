@@ -245,6 +245,33 @@ TEST(Online, APlayerWhoDropsComesBackWithTheCodeAndEndsTheSame) {
   EXPECT_NE(ReadBytes(one.dump).find("online: player 2 is back"), std::string::npos);
 }
 
+// A player makes the room in the menu (ONLINE, an arena, and READY once
+// the friend is in); the friend joins with the code the room shows. The
+// relay checks both games every second: a match that plays on to its end
+// without "differ" is the same on both.
+TEST(Online, ARoomMadeInTheMenuPlaysItsArenaWithAFriendWhoJoinedByItsCode) {
+  RunningRelay relay;
+  TempDir dir;
+  WriteBytes(dir.File("lobby.txt"),
+             "at 0.2 click Canvas/Skip\n"
+             "at 0.6 click Canvas/Roads/Arena\n"
+             "at 1.0 click Canvas/Roads/ArenaChoices/Online\n"
+             "at 1.2 click Canvas/OnlineChoose/Card/Arena21\n"
+             "at 4.0 click Canvas/OnlineRoom/Card/Ready\n");
+  Player one = Start(dir, "p1", {"--relay", relay.address(), "--scene", "Menu", "--script", dir.File("lobby.txt"), "--seconds", "6"});
+  const std::string code = RoomOf(one).first;
+  ASSERT_FALSE(code.empty()) << ReadBytes(one.out);
+  Player two = Start(dir, "p2", {"--relay", relay.address(), "--join", code, "--seconds", "4"});
+  ASSERT_EQ(Finish(two), 0) << ReadBytes(two.out);
+  ASSERT_EQ(Finish(one), 0) << ReadBytes(one.out);
+  for (const Player* p : {&one, &two}) {
+    const json dump = json::parse(ReadBytes(p->dump));
+    EXPECT_EQ(dump["scene"]["name"], "Arena2.1");
+    EXPECT_EQ(ReadBytes(p->out).find("differ"), std::string::npos) << ReadBytes(p->out);
+  }
+  EXPECT_EQ(json::parse(ReadBytes(two.dump))["time"]["frames"], 240) << "the friend played the match from its first frame";
+}
+
 TEST(Online, ASlowLineWithJitterStillEndsTheSameWithALongerInputDelay) {
   RunningRelay relay;
   SlowLine line(relay.port());
@@ -309,7 +336,7 @@ TEST(Online, AnAnswerTheGameCannotReadEndsItWithoutACrash) {
   TempDir dir;
   Player p = Start(dir, "p1", {"--relay", relay.address(), "--make", "Arena2.1", "--seconds", "3"});
   EXPECT_EQ(Finish(p), 1);
-  EXPECT_NE(ReadBytes(p.out).find("gridblast: online: the relay answered with a message this game cannot read"), std::string::npos)
+  EXPECT_NE(ReadBytes(p.out).find("gridblast: online: the relay sent a message this game cannot read: "), std::string::npos)
       << ReadBytes(p.out);
 }
 

@@ -104,6 +104,19 @@ TEST_F(TimersTest, ResumeWhenTheTimeScaleReturns) {
   EXPECT_EQ(counter->calls, 1);
 }
 
+TEST_F(TimersTest, KeepTheTimeTheyHadLeftWhenTheClockStartsAgain) {
+  RunSeconds(2.0);
+  counter->Invoke(&Counter::Count, 0.5f);
+  RunSeconds(0.2);
+  engine.RestartClock();
+  EXPECT_EQ(engine.clock().time, 0.0);
+  RunSeconds(0.25);
+  EXPECT_EQ(counter->calls, 0);
+  RunSeconds(0.1);
+  ASSERT_EQ(counter->calls, 1);
+  EXPECT_NEAR(counter->times[0], 0.3, 0.02);
+}
+
 TEST_F(TimersTest, EndWithTheirComponent) {
   counter->Invoke(&Counter::Count, 0.5f);
   engine.DestroyImmediate(&counter->gameObject());
