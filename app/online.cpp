@@ -479,8 +479,8 @@ void OnlineMatch::Give(FrameCommands& commands) {
   if (frame_ < static_cast<int>(frames_.size())) commands = frames_[static_cast<size_t>(frame_)];
 }
 
-void OnlineMatch::Ran(const Engine& engine) {
-  if (frame_ % 60 == 59) {
+void OnlineMatch::Ran(const Engine& engine, bool undecided) {
+  if (undecided && frame_ % 60 == 59) {
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Check(engine)));
     Send(Message{{"t", "hash"}, {"f", frame_}, {"h", hex}}.dump());
@@ -504,9 +504,9 @@ uint64_t OnlineMatch::Check(const Engine& engine) {
   std::vector<const GameObject*> stack;
   for (const GameObject* root : engine.roots()) {
     const std::string& name = root->name();
-    // The screen, its passing sparks (drawn each by its own maths) and the
-    // bots differ between the players' games by design.
-    if (name == "Canvas" || name.rfind("Bot", 0) == 0 || root->GetComponent<Fade>()) continue;
+    // The screen, its passing sparks (drawn each by its own maths), an ad's
+    // screen and the bots differ between the players' games by design.
+    if (name == "Canvas" || name == "AdScreen" || name.rfind("Bot", 0) == 0 || root->GetComponent<Fade>()) continue;
     uint64_t hash = kStart;
     stack.assign(1, root);
     while (!stack.empty()) {

@@ -100,17 +100,20 @@ class OnlineMatch : public CommandFeed {
   // The next frame's commands, waiting at most wait for them; kOver (and
   // error) when the match cannot go on.
   Ready Await(std::chrono::milliseconds wait, std::string& error);
-  // After the frame ran: the check of the game (see Check) every second.
-  void Ran(const Engine& engine);
+  // After the frame ran: the check of the game (see Check) every second,
+  // while the match is undecided (after its end each player's game goes its
+  // own way: its card, an ad, the way to the menu).
+  void Ran(const Engine& engine, bool undecided = true);
 
   void Give(FrameCommands& commands) override;
   bool Shared() const override { return true; }
+  int PlayerHere() const override { return seat_; }
   // Frames of the match so far when this seat came back: they are played
   // through at once; the frames after them keep to 60 a second.
   int caughtUpAt() const { return caughtUpAt_; }
 
   // A check of a scene's game: the shared random state and where every
-  // object of the match is (not the screen's, its sparks' or the bots').
+  // object of the match is (not the screen's, its sparks', an ad's or the bots').
   static uint64_t Check(const Engine& engine);
 
  private:

@@ -718,7 +718,10 @@ void Session::Frame(double seconds) {
   }
   ApplyDueCommands(runTime() + seconds);
   engine_->RunFrame(seconds);
-  if (online_ && feed == online_.get()) online_->Ran(*engine_);
+  if (online_ && feed == online_.get()) {
+    const GameManager* manager = GameManager::instance.get();
+    online_->Ran(*engine_, !(manager && (Shown(manager->panelWin) || Shown(manager->panelLose))));
+  }
 }
 
 void Session::RunFor(double seconds) {

@@ -5,8 +5,10 @@
 #include "game/foundation/sound_players.h"
 #include "game/level/game.h"
 #include "game/multiplayer/player_badges.h"
+#include "game/player/player_inputs.h"
 #include "platform/core/singleton.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets.h"
 
 namespace gb {
@@ -104,15 +106,25 @@ void GameManager::PokazCeli() {
 
 void GameManager::ClosePanelStart() { SetShown(panelStart, false); }
 
-void GameManager::OpenWinButtons() {
-  SetShown(win1, true);
-  SetShown(win2, true);
+namespace {
+
+// The end card's two buttons. In a match shared with players elsewhere the
+// first (AGAIN) would begin a match on this device alone: the second shows
+// by itself, in the middle.
+void ShowEndButtons(const ObjectRef& again, const ObjectRef& other) {
+  const bool shared = PlayerInputs::SharedMatch();
+  SetShown(again, !shared);
+  SetShown(other, true);
+  if (GameObject* o = other.get(); o && shared) {
+    if (RectTransform* rect = o->GetComponent<RectTransform>()) rect->anchoredPosition.x = 0.0f;
+  }
 }
 
-void GameManager::OpenLoseButton() {
-  SetShown(lose1, true);
-  SetShown(lose2, true);
-}
+}  // namespace
+
+void GameManager::OpenWinButtons() { ShowEndButtons(win1, win2); }
+
+void GameManager::OpenLoseButton() { ShowEndButtons(lose1, lose2); }
 
 void GameManager::ShowAdv() {
   if (!adwRequests) return;

@@ -4,6 +4,7 @@
 #include "game/foundation/sound_players.h"
 #include "game/level/game_manager.h"
 #include "game/player/bomb_controller.h"
+#include "game/player/player_inputs.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
 
@@ -108,7 +109,10 @@ void Match<Self, N>::Declare(int winner) {
   PlayerPrefs::SetInt(keyNames[w], scorePlayer[w]);
   if (HistoryFonSound* music = HistoryFonSound::Instance.get()) music->SoundStop();
   if (manager) {
-    if (computerPlayed[w]) {
+    // The coins of a win are the winner's own: not a computer's, and in a
+    // match shared with players elsewhere not another device's player.
+    const int here = PlayerInputs::PlayerHere();
+    if (computerPlayed[w] || (here != 0 && here != winner)) {
       manager->valueZaKonecMisii = 0;
       SetShown(rewardLine, false);
     }

@@ -45,6 +45,9 @@ class CommandFeed {
   // A match shared with players elsewhere: nobody's panel may stop its clock
   // or hold a bomb back, or the players' games would part.
   virtual bool Shared() const { return false; }
+  // In a shared match, the player this device plays (from 1); 0: every
+  // player is here.
+  virtual int PlayerHere() const { return 0; }
 };
 
 class PlayerInputs : public Component {
@@ -64,6 +67,12 @@ class PlayerInputs : public Component {
   static bool SharedMatch() {
     const PlayerInputs* inputs = instance.get();
     return inputs && inputs->feed && inputs->feed->Shared();
+  }
+
+  // The player this device plays in a shared match; 0 when every player is here.
+  static int PlayerHere() {
+    const PlayerInputs* inputs = instance.get();
+    return inputs && inputs->feed ? inputs->feed->PlayerHere() : 0;
   }
 
   void Describe(FieldVisitor& v) override;
