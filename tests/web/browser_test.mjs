@@ -13,10 +13,10 @@
 // Chromium is found on PATH (or GRIDBLAST_CHROMIUM names it). The pictures
 // of each step are written to PICTURES_FOLDER when one is given.
 import { chromium } from 'playwright-core';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { serve } from '../../app/web/serve.mjs';
+import { active, findChromium, objectAt, openGame, textOf } from './game_page.mjs';
 
 const [folder, pictures] = process.argv.slice(2);
 if (!folder || !fs.existsSync(path.join(folder, 'gridblast.html'))) {
@@ -24,18 +24,6 @@ if (!folder || !fs.existsSync(path.join(folder, 'gridblast.html'))) {
   process.exit(2);
 }
 if (pictures) fs.mkdirSync(pictures, { recursive: true });
-
-function findChromium() {
-  if (process.env.GRIDBLAST_CHROMIUM) return process.env.GRIDBLAST_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch {
-      // not this one
-    }
-  }
-  throw new Error('no Chromium on PATH; install Debian\'s chromium or set GRIDBLAST_CHROMIUM');
-}
 
 const steps = [];
 function step(name) {
@@ -46,83 +34,6 @@ function step(name) {
 const problems = [];
 const wide = { width: 800, height: 360 };  // a 20:9 phone held sideways, in CSS pixels
 const upright = { width: 360, height: 800 };
-
-// A page of the game and the hands that play it.
-async function openGame(context, address, name) {
-  const page = await context.newPage();
-  page.on('pageerror', (error) => problems.push(`${name}: page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error' && !/Failed to load resource/.test(message.text())) problems.push(`${name}: console: ${message.text()}`);
-  });
-  const touch = await context.newCDPSession(page);
-  const g = { page, touch, name };
-  g.dump = async () => {
-    // A page on its way to another load (a reload) has no game for a moment.
-    const text = await page.evaluate(() => (window.Module && Module.calledRun ? Module.UTF8ToString(Module._gridblast_dump()) : ''))
-      .catch((error) => {
-        if (/Execution context was destroyed|navigation/.test(error.message)) return '';
-        throw error;
-      });
-    return text ? JSON.parse(text) : null;
-  };
-  g.waitFor = async (what, test, seconds = 20) => {
-    const end = Date.now() + seconds * 1000;
-    for (;;) {
-      const state = await g.dump();
-      if (state && test(state)) return state;
-      if (Date.now() > end) throw new Error(`${name}: waited ${seconds} s for ${what}; the game is in ${state ? state.scene.name : 'no scene'}`);
-      await page.waitForTimeout(100);
-    }
-  };
-  g.locate = async (objectPath) => {
-    const text = await page.evaluate((p) => Module.UTF8ToString(Module.ccall('gridblast_locate', 'number', ['string'], [p])), objectPath);
-    if (!text) throw new Error(`${name}: no interface object ${objectPath} on the screen`);
-    const r = JSON.parse(text);
-    return { x: r.x + r.w / 2, y: r.y + r.h / 2, w: r.w, h: r.h, left: r.x, top: r.y, touch: r.touch };
-  };
-  g.finger = (type, points) => touch.send('Input.dispatchTouchEvent', { type, touchPoints: points });
-  g.tap = async (objectPath) => {
-    const at = await g.locate(objectPath);
-    await g.finger('touchStart', [{ x: at.x, y: at.y }]);
-    await page.waitForTimeout(120);  // a few frames even on a slow machine
-    await g.finger('touchEnd', []);
-    await page.waitForTimeout(150);
-  };
-  g.drag = async (from, to, holdMs) => {
-    await g.finger('touchStart', [{ x: from.x, y: from.y }]);
-    for (let i = 1; i <= 8; ++i) {
-      await page.waitForTimeout(16);
-      await g.finger('touchMove', [{ x: from.x + ((to.x - from.x) * i) / 8, y: from.y + ((to.y - from.y) * i) / 8 }]);
-    }
-    await page.waitForTimeout(holdMs);
-    await g.finger('touchEnd', []);
-  };
-  g.picture = async (shot) => {
-    const png = await page.screenshot();
-    if (pictures) fs.writeFileSync(path.join(pictures, `${shot}.png`), png);
-    return png;
-  };
-  g.copied = () => page.evaluate(() => Module._gridblast_saves_copied());
-  // Waits for a copy of the saves after the given count to reach the storage.
-  g.copyAfter = async (count, seconds) => {
-    const end = Date.now() + seconds * 1000;
-    while ((await g.copied()) <= count && Date.now() < end) await page.waitForTimeout(50);
-    return (await g.copied()) > count;
-  };
-  g.shown = (id) => page.evaluate((i) => !document.getElementById(i).hidden, id);
-  return g;
-}
-
-const objectAt = (state, p) => state.objects.find((o) => o.path === p);
-const textOf = (state, p) => {
-  const o = objectAt(state, p);
-  const label = o && o.components.find((c) => c.type === 'Text');
-  return label ? label.fields.text : undefined;
-};
-const active = (state, p) => {
-  const o = objectAt(state, p);
-  return Boolean(o && o.activeInHierarchy);
-};
 
 // Every control a finger uses on the screen now (buttons that take taps and
 // sliders), with the rect its press counts in, in CSS pixels.
@@ -189,7 +100,7 @@ async function main() {
         return true;
       };
     });
-    const a = await openGame(context, address, 'tab A');
+    const a = await openGame(context, address, 'tab A', problems, pictures);
     lastPage = a.page;
     a.page.on('response', (response) => {
       if (response.status() >= 400) problems.push(`${response.status()} for ${response.url()}`);
@@ -372,7 +283,7 @@ async function main() {
     step(`after a reload the volume is still ${again.toFixed(3)}`);
 
     // A second tab waits for the first; "Play here" takes the saves over with nothing lost either way.
-    const b = await openGame(context, address, 'tab B');
+    const b = await openGame(context, address, 'tab B', problems, pictures);
     await b.page.setViewportSize(wide);
     lastPage = b.page;
     await b.page.goto(address);

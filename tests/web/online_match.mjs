@@ -1,13 +1,21 @@
-// A desktop player and a browser player (the browser build under Node, on
-// Node's own WebSocket) play one online match through the relay: the room
-// made on the desktop, joined from the browser build with its code. Both
-// games must end the same: their dumps agree but for what is each screen's
-// own (the canvas, its sparks, the local bot, the log).
+// A desktop player and a browser player play online matches through the
+// relay, the room made on the desktop and joined from the browser build with
+// its code:
+// - the browser build under Node, on Node's own WebSocket: both games must
+//   end the same, their dumps alike but for what is each screen's own (the
+//   canvas, its sparks, the local bot, the log);
+// - the page in headless Chromium, as a player meets it: a finger goes
+//   ARENA, ONLINE, JOIN BY CODE, types the code on the keypad, JOIN, READY,
+//   and the arena plays in lockstep with the desktop; the relay checks both
+//   games every second and would end the match if they parted.
 //   node tests/web/online_match.mjs RELAY NATIVE_GAME WASM_GAME.js
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { chromium } from 'playwright-core';
+import { serve } from '../../app/web/serve.mjs';
+import { active, findChromium, openGame } from './game_page.mjs';
 
 const [relayBinary, native, wasm] = process.argv.slice(2);
 if (!wasm) {
@@ -52,7 +60,49 @@ function fail(message) {
   process.exit(1);
 }
 
-const timer = setTimeout(() => fail('took longer than 120 s'), 120000);
+// The page joins a room the desktop made, by a finger on the keypad.
+async function inThePage(relayAddress) {
+  const problems = [];
+  const server = await serve(dirname(wasm), 0);
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true,
+    args: ['--disable-background-networking', '--disable-component-update', '--no-first-run'] });
+  try {
+    const desktop = run(native, ['--headless', '--bot', '--lang', 'en', '--relay', relayAddress, '--seconds', '6',
+                                 '--prefs', join(work, 'host.db'), '--make', 'Arena2.1']);
+    const code = ((await lineOf(desktop, 'online: room ', 20)).split(' ')[2]) || fail('the desktop made no room:\n' + desktop.out);
+    const context = await browser.newContext({ viewport: { width: 800, height: 360 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+    const g = await openGame(context, '', 'page', problems);
+    await g.page.goto(`http://127.0.0.1:${server.address().port}/?lang=en&relay=${relayAddress}`);
+    await g.waitFor('the menu', (s) => s.scene.name === 'Menu' && active(s, 'Canvas/Skip'), 60);
+    await g.tap('Canvas/Skip');
+    await g.waitFor('the roads', (s) => active(s, 'Canvas/Roads/Arena'));
+    await g.tap('Canvas/Roads/Arena');
+    await g.waitFor('the arena choices', (s) => active(s, 'Canvas/Roads/ArenaChoices/Online'));
+    await g.tap('Canvas/Roads/ArenaChoices/Online');
+    await g.waitFor('the online card', (s) => active(s, 'Canvas/OnlineChoose/Card/Join'));
+    await g.page.waitForTimeout(300);  // the card grows in
+    await g.tap('Canvas/OnlineChoose/Card/Join');
+    await g.waitFor('the keypad', (s) => active(s, 'Canvas/OnlineJoin/Card/Keys/KeyA'));
+    await g.page.waitForTimeout(300);
+    for (const letter of code) await g.tap('Canvas/OnlineJoin/Card/Keys/Key' + letter);
+    await g.tap('Canvas/OnlineJoin/Card/JoinRoom');
+    await g.waitFor('the room, seated', (s) => active(s, 'Canvas/OnlineRoom/Card/Ready'));
+    await g.page.waitForTimeout(300);
+    await g.tap('Canvas/OnlineRoom/Card/Ready');
+    await g.waitFor('the arena', (s) => s.scene.name === 'Arena2.1', 20);
+    if ((await desktop.ended) !== 0) fail('the desktop game ended with ' + desktop.code + ':\n' + desktop.out);
+    const state = await g.dump();
+    if (state.scene.name !== 'Arena2.1' || state.time.frames < 300) fail('the page is in ' + state.scene.name + ' after ' + state.time.frames + ' frames');
+    if (/differ/.test(desktop.out) || state.log.some((line) => /differ/.test(line))) fail('the games parted:\n' + desktop.out);
+    if (problems.length) fail('the page reported:\n  ' + problems.join('\n  '));
+    console.log('online match: a desktop player and a finger in the page (code ' + code + ' typed on the keypad) played the arena in step');
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+const timer = setTimeout(() => fail('took longer than 180 s'), 180000);
 try {
   // The relay on a port of its own (another program may hold the first one tried).
   let relay = null;
@@ -82,6 +132,7 @@ try {
   }
   if (frames !== 300) fail('the match ran ' + frames + ' frames, not 300');
   console.log('online match: a desktop and a browser player, room ' + code + ', 300 frames alike (' + delay + ')');
+  await inThePage(relay.address);
   relay.run.child.kill('SIGTERM');
 } finally {
   clearTimeout(timer);
