@@ -6,6 +6,7 @@
 #include "game/foundation/language.h"
 #include "game/foundation/sound_players.h"
 #include "platform/core/singleton.h"
+#include "platform/ui/rect_transform.h"
 
 namespace gb {
 namespace {
@@ -30,6 +31,8 @@ constexpr Captions kInputDelay{" ms · input delay ", " мс · задержка
 constexpr Captions kMilliseconds{" ms", " мс", " ms"};
 constexpr Captions kReadyButton{"READY", "ГОТОВ", "HAZIR"};
 constexpr Captions kNotReadyButton{"NOT READY", "НЕ ГОТОВ", "HAZIR DEĞİL"};
+
+constexpr float kLeaveAside = 140.0f;  // LEAVE beside READY, as the room's card places it
 
 constexpr Color kInk{0.96f, 0.96f, 0.98f, 1.0f};
 constexpr Color kFaint{0.62f, 0.65f, 0.76f, 1.0f};
@@ -141,7 +144,9 @@ void OnlineLobby::Update() {
 
 void OnlineLobby::ShowRoom(const OnlineRoad::Status& s) {
   using Stage = OnlineRoad::Stage;
-  Say(code, s.code.size() == kCodeLength ? s.code.substr(0, 4) + " " + s.code.substr(4) : "- - - -   - - - -",
+  // The room's code, or, on the way into a friend's room, the code typed.
+  const std::string shown = !s.code.empty() ? s.code : joined_ ? typed_ : "";
+  Say(code, shown.size() == kCodeLength ? shown.substr(0, 4) + " " + shown.substr(4) : "- - - -   - - - -",
       s.code.empty() ? kFaint : Color{1.0f, 0.82f, 0.3f, 1.0f});
   // The seats: who is there, who is ready.
   const Ref<Text>* seats[] = {&seat1, &seat2, &seat3};
@@ -149,11 +154,9 @@ void OnlineLobby::ShowRoom(const OnlineRoad::Status& s) {
   for (size_t k = 0; k < 3; ++k) {
     Text* line = seats[k]->get();
     if (!line) continue;
-    line->gameObject().SetActive(k < s.seats.size() || (k < 2 && s.seats.empty()));
-    if (k >= s.seats.size()) {
-      Say(*seats[k], Pick(kPlayer) + std::to_string(k + 1) + "  ·  " + Pick(kSeatFree), kFaint);
-      continue;
-    }
+    // The seats show once this player has one.
+    line->gameObject().SetActive(k < s.seats.size());
+    if (k >= s.seats.size()) continue;
     const OnlineRoad::Seat& seat = s.seats[k];
     everyone = everyone && seat.taken;
     const std::string who = Pick(kPlayer) + std::to_string(k + 1) + (static_cast<int>(k) + 1 == s.seat ? Pick(kYou) : "");
@@ -188,7 +191,12 @@ void OnlineLobby::ShowRoom(const OnlineRoad::Status& s) {
     Say(trip, "");
   }
   Say(readyCaption, Pick(ready_ ? kNotReadyButton : kReadyButton));
-  SetShown(readyButton, s.stage == Stage::kLobby);
+  // Without READY (on the way in, or after a failure) LEAVE stands alone in the middle.
+  const bool waiting = s.stage == Stage::kLobby;
+  SetShown(readyButton, waiting);
+  if (GameObject* leave = leaveButton.get()) {
+    if (RectTransform* rect = leave->GetComponent<RectTransform>()) rect->anchoredPosition.x = waiting ? kLeaveAside : 0.0f;
+  }
 }
 
 void OnlineLobby::Describe(FieldVisitor& v) {
@@ -204,6 +212,7 @@ void OnlineLobby::Describe(FieldVisitor& v) {
   v.Field("seat3", seat3);
   v.Field("readyCaption", readyCaption);
   v.Field("readyButton", readyButton);
+  v.Field("leaveButton", leaveButton);
   v.Field("typedCode", typed_, FieldFlags::kPrivate);
   v.Field("ready", ready_, FieldFlags::kPrivate);
 }

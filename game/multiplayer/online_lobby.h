@@ -24,6 +24,7 @@ class OnlineLobby : public Component {
   Ref<Text> seat1, seat2, seat3;
   Ref<Text> readyCaption;
   ObjectRef readyButton;  // only in a room that waits for it
+  ObjectRef leaveButton;
 
   static constexpr size_t kCodeLength = 8;
   // The letters and digits a room's code is made of (none that look alike).
