@@ -154,9 +154,9 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   }
   if (rooms > 1) return fail("--make, --join and --rejoin go one at a time");
   if (rooms == 1 && !options.relay.empty()) {
-    if (!options.scene.empty() || !options.level.empty() || options.seed || !options.script.empty() || !options.replay.empty() ||
-        !options.record.empty()) {
-      return fail("--relay plays the room's arena with the room's seed: give no --scene, --level, --seed, --script, --replay or --record");
+    // A script plays this seat's hands; the arena and the seed are the room's.
+    if (!options.scene.empty() || !options.level.empty() || options.seed || !options.replay.empty() || !options.record.empty()) {
+      return fail("--relay plays the room's arena with the room's seed: give no --scene, --level, --seed, --replay or --record");
     }
   } else if (rooms > 0) {
     return fail("--make, --join and --rejoin are for an online match: give the relay with --relay HOST:PORT");

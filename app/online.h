@@ -92,6 +92,7 @@ class OnlineMatch : public CommandFeed {
   double roundTrip() const { return trip_; }
   int frame() const { return frame_; }
   const std::string& code() const { return code_; }
+  const std::string& relay() const { return options_.relay; }
   const std::string& token() const { return token_; }
   // The relay found the players' games apart: each writes its own for a report.
   bool parted() const { return parted_; }

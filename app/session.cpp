@@ -107,6 +107,10 @@ class Session::Road : public OnlineRoad {
   void Leave() override {
     if (!session_.onlineLevel_) session_.online_.reset();
   }
+  bool CanRejoin() const override {
+    return !session_.lastSeat_.empty() && (!session_.online_ || session_.online_->stage() == OnlineMatch::Stage::kOver);
+  }
+  void Rejoin() override { session_.RejoinOnline(); }
   Status status() const override {
     Status status;
     const OnlineMatch* match = session_.online_.get();
@@ -554,6 +558,26 @@ void Session::OpenOnline(const std::string& make, const std::string& join) {
   if (!online_) Debug::Log(problem);
 }
 
+void Session::RejoinOnline() {
+  if (lastSeat_.empty()) return;
+  OnlineOptions online;
+  online.relay = lastRelay_;
+  online.rejoin = lastSeat_;
+  online.delay = options_.delay;
+  std::string problem;
+  online_ = OnlineMatch::Open(online, problem);
+  if (!online_) {
+    Debug::Log(problem);
+    return;
+  }
+  // The match stands under its card until the seat is back: then it is
+  // built again and the match so far played through.
+  onlineLevel_ = Ref<Component>();
+  onlinePlayed_ = false;
+  onlineTold_ = true;
+  onlineEnded_.clear();
+}
+
 void Session::StepOnline() {
   // Before the match: the talk with the relay goes on while the lobby shows.
   const OnlineMatch::Stage stage = online_->Poll(std::chrono::milliseconds(0));
@@ -581,6 +605,8 @@ bool Session::BeginOnlineLevel() {
   // and a clock at 0 (the physics' steps fall on the same frames).
   Random::InitState(seed_);
   engine_->RestartClock();
+  Time::SetTimeScale(1.0f);  // a comeback's match stood still under its card
+  lastSeat_.clear();
   std::string problem;
   const bool loaded = engine_->LoadSceneNow(online_->level(), &problem);
   AnimatedSpriteRenderer::sharedPicks = {};
@@ -633,13 +659,14 @@ void Session::Frame(double seconds) {
     online_.reset();  // the match is over: its scene has gone
     onlinePlayed_ = false;
   }
-  if (online_ && !onlineLevel_) {
-    StepOnline();
+  if (online_ && !onlineLevel_) StepOnline();
 #ifndef __EMSCRIPTEN__
-    // Headless, a room's lobby keeps to the clock too: the others come in real time.
-    if (options_.headless && !onlineLevel_) std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 60));
-#endif
+  // Headless, a run that has met other players keeps to the clock outside
+  // the match too (its lobby, its card): the others go on in real time.
+  if (options_.headless && (online_ || !lastSeat_.empty()) && !(online_ && onlineLevel_)) {
+    std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 60));
   }
+#endif
   if (failed()) return;
   if (online_ && onlineLevel_) {
     // Lockstep: the frame runs once the relay has sent its commands, at 60
@@ -662,7 +689,13 @@ void Session::Frame(double seconds) {
         out << Dump().dump(2) << "\n";
         problem += out ? " (this game's state is in " + file + ")" : " (its state could not be written to " + file + ")";
       }
-      // The match stands still under its card; the run ends with the message.
+      if (!online_->parted()) {
+        // The way back to the seat, for the card's REJOIN.
+        lastSeat_ = online_->code() + ":" + std::to_string(online_->seat()) + ":" + online_->token();
+        lastRelay_ = online_->relay();
+      }
+      // The match stands still under its card; the run ends with the message
+      // unless the seat comes back.
       if (OnlineCard* card = OnlineCard::instance.get()) {
         card->Show(online_->parted() ? OnlineCard::Why::kParted : OnlineCard::Why::kLost);
       }
@@ -798,6 +831,12 @@ bool Session::WindowStep(double seconds) {
     return true;
   }
   Frame(static_cast<double>(now - windowLast_) / frequency);
+  // A seat that came back plays the match so far through at once: frames
+  // of it in a row, a slice of the step's time at most.
+  const Uint64 until = SDL_GetPerformanceCounter() + static_cast<Uint64>(frequency * 0.05);
+  while (!failed() && online_ && onlineLevel_ && online_->frame() < online_->caughtUpAt() && SDL_GetPerformanceCounter() < until) {
+    Frame(kHeadlessFrameSeconds);
+  }
   windowLast_ = now;
   return !(seconds > 0 && static_cast<double>(now - windowStart_) / frequency >= seconds) && !failed();
 }

@@ -98,6 +98,7 @@ class Session {
   // The menu's online road: a room made or joined; the match, once it begins.
   void OpenOnline(const std::string& make, const std::string& join);
   void StepOnline();
+  void RejoinOnline();
   bool BeginOnlineLevel();
   class Road;
 
@@ -122,6 +123,7 @@ class Session {
   bool onlineAsked_ = false;                  // the room came from the command line: its failure ends the run
   bool onlineTold_ = false;                   // its code is on standard output
   bool onlinePlayed_ = false;                 // its match has begun here
+  std::string lastSeat_, lastRelay_;          // CODE:SEAT:TOKEN of a match whose connection went, and its relay
   std::chrono::steady_clock::time_point onlineHeard_;  // the last frame the relay sent
   Ref<Component> onlineLevel_;
   std::string onlineEnded_;  // why an online match ended before its end

@@ -1,7 +1,9 @@
 #pragma once
 // The card that ends an online match before its end: the connection to the
 // other players was lost, or the relay found the players' games apart. The
-// match stands still under it; its one way on is the menu.
+// match stands still under it; the ways on are the menu and, when the
+// connection went, REJOIN: back to the seat, the match so far played through
+// at once, and on with the others.
 
 #include "game/foundation/language.h"
 #include "platform/ui/graphic.h"
@@ -15,18 +17,30 @@ class OnlineCard : public Component {
 
   ObjectRef card;     // the full-screen layer
   Ref<Text> reason;   // why the match ended
+  ObjectRef rejoin;   // back to the seat, when the connection went
+  ObjectRef menu;
   CaptionTexts lostText;
   CaptionTexts partedText;
+  CaptionTexts rejoiningText;
+  CaptionTexts rejoinFailedText;
 
   enum class Why { kLost, kParted };
   void Show(Why why);
+  // REJOIN: the seat's way back; the card says how it goes.
+  void Rejoin();
   // The level stands still while the card shows.
   static bool Showing();
 
   void Describe(FieldVisitor& v) override;
+  void Operations(OperationVisitor& v) override { v.Operation("Rejoin", [this] { Rejoin(); }); }
 
  protected:
   void Awake() override;
+  void Update() override;
+
+ private:
+  void PlaceButtons(bool rejoinShown);
+  bool rejoining_ = false;
 };
 
 }  // namespace gb

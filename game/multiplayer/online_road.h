@@ -44,6 +44,10 @@ class OnlineRoad {
   virtual void SetReady(bool ready) = 0;
   // Out of the room (or past a failure), back to no room.
   virtual void Leave() = 0;
+  // Back to the seat of a match whose connection went (its code, seat and
+  // token kept), to catch up with the match so far and play on.
+  virtual bool CanRejoin() const = 0;
+  virtual void Rejoin() = 0;
   virtual Status status() const = 0;
 
   // The run's road; none where this run has no way to the relay.

@@ -134,6 +134,7 @@ void Engine::RunPendingStarts() {
 void Engine::RestartClock() {
   const double was = clock_.time;
   timers_.Shift(-was);
+  sequences_.Shift(-was);
   for (DelayedDestroy& d : delayedDestroys_) d.when -= was;
   clock_.time = clock_.unscaledTime = 0.0;
   clock_.accumulator = 0.0;

@@ -158,7 +158,7 @@ class Engine {
   // The game's time starts again from 0, as at the first frame (a match
   // shared with other devices begins on each at the same clock, whatever
   // each did before); every timer and delayed destruction keeps the time it
-  // had left.
+  // had left, and so does every sequence's wait.
   void RestartClock();
   LayerTable& layers() { return layers_; }
   SceneList& scenes() { return scenes_; }

@@ -17,6 +17,12 @@ void SequenceScheduler::Start(SlotId owner, Sequence::Handle handle) {
   Compact();
 }
 
+void SequenceScheduler::Shift(double seconds) {
+  for (Running& r : running_) {
+    if (r.handle) r.handle.promise().wakeTime += seconds;
+  }
+}
+
 void SequenceScheduler::Wait(Sequence::Handle handle, double wakeTime) {
   handle.promise().wakeTime = wakeTime;
   handle.promise().waitPass = pass_;

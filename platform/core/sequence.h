@@ -94,6 +94,8 @@ class SequenceScheduler {
   // Ends every sequence whose owner gone(owner) says is gone; one that is
   // running now ends when it next suspends.
   void EndWhere(const std::function<bool(SlotId)>& gone);
+  // Every wait's end moved by seconds (the clock started again).
+  void Shift(double seconds);
   // Sequences that have not finished (waiting or running).
   size_t count() const;
   void Clear();

@@ -52,7 +52,7 @@ TEST(CommandLine, FaultsSayWhatIsWrong) {
       {{"--relay", "127.0.0.1"}, "gridblast: --relay: \"127.0.0.1\" is not HOST:PORT"},
       {{"--relay", "127.0.0.1:9", "--join", "A", "--make", "Arena2.1"}, "gridblast: --make, --join and --rejoin go one at a time"},
       {{"--relay", "127.0.0.1:9", "--join", "A", "--seed", "3"},
-       "gridblast: --relay plays the room's arena with the room's seed: give no --scene, --level, --seed, --script, --replay or --record"},
+       "gridblast: --relay plays the room's arena with the room's seed: give no --scene, --level, --seed, --replay or --record"},
       {{"--join", "ABCDEFGH"}, "gridblast: --make, --join and --rejoin are for an online match: give the relay with --relay HOST:PORT"},
       {{"--relay", "h:1", "--join", "A", "--delay", "0"}, "gridblast: --delay: \"0\" is not a number of frames from 1 to 30"},
   };

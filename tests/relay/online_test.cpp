@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -89,25 +90,30 @@ int Finish(Player& p) {
   return -2;
 }
 
-// The dump less what is each player's own: the canvas, the bots, the log.
+// The dump less what is each player's own: the canvas, the bots, the log;
+// its objects in one order (what outlived the scenes before comes first in
+// each game, and a comeback built the arena again).
 json Shared(const std::string& path) {
   json dump = json::parse(ReadBytes(path));
-  json objects = json::array();
+  std::vector<std::string> kept;
   for (const json& o : dump["objects"]) {
     const std::string p = o["path"];
     if (p.rfind("Canvas", 0) == 0 || p.rfind("Bot", 0) == 0) continue;
-    objects.push_back(o);
+    kept.push_back(o.dump());
   }
+  std::sort(kept.begin(), kept.end());
+  json objects = json::array();
+  for (const std::string& o : kept) objects.push_back(json::parse(o));
   dump["objects"] = objects;
   dump.erase("log");
   return dump;
 }
 
-// A slow line between the players and the relay: each way 75 ms, give or
-// take 15, in order (as TCP keeps it).
+// A line between the players and the relay: each way 75 ms, give or take
+// 15, in order (as TCP keeps it); or, fast, a line that can be cut.
 class SlowLine {
  public:
-  explicit SlowLine(uint16_t to) : to_(to) {
+  explicit SlowLine(uint16_t to, bool slow = true) : to_(to), slow_(slow) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in at{};
     at.sin_family = AF_INET;
@@ -133,8 +139,8 @@ class SlowLine {
         std::lock_guard<std::mutex> lock(mutex_);
         sockets_.push_back(client);
         sockets_.push_back(relay);
-        pumps_.emplace_back([client, relay] { Pump(client, relay, 1); });
-        pumps_.emplace_back([client, relay] { Pump(relay, client, 2); });
+        pumps_.emplace_back([this, client, relay] { Pump(client, relay, 1, slow_); });
+        pumps_.emplace_back([this, client, relay] { Pump(relay, client, 2, slow_); });
       }
     });
   }
@@ -150,10 +156,16 @@ class SlowLine {
     for (int s : sockets_) close(s);
   }
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+  // Every connection through the line goes at once, both ways (a phone
+  // that lost its network); new ones come through again.
+  void Cut() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int s : sockets_) shutdown(s, SHUT_RDWR);
+  }
 
  private:
-  // Bytes from one end to the other, each read held 60 to 90 ms.
-  static void Pump(int from, int to, unsigned seed) {
+  // Bytes from one end to the other, each read held 60 to 90 ms on a slow line.
+  static void Pump(int from, int to, unsigned seed, bool slow) {
     std::mt19937 jitter(seed);
     struct Held {
       std::chrono::steady_clock::time_point due;
@@ -181,7 +193,7 @@ class SlowLine {
     for (;;) {
       const ssize_t got = recv(from, buffer, sizeof buffer, 0);
       if (got <= 0) break;
-      const auto due = std::max(last, std::chrono::steady_clock::now() + std::chrono::milliseconds(60 + jitter() % 31));
+      const auto due = std::max(last, std::chrono::steady_clock::now() + std::chrono::milliseconds(slow ? 60 + jitter() % 31 : 0));
       last = due;
       std::lock_guard<std::mutex> lock(m);
       line.push_back({due, std::string(buffer, static_cast<size_t>(got))});
@@ -197,6 +209,7 @@ class SlowLine {
   }
 
   uint16_t to_, port_ = 0;
+  bool slow_ = true;
   int listener_ = -1;
   std::thread accepter_;
   std::mutex mutex_;
@@ -270,6 +283,27 @@ TEST(Online, ARoomMadeInTheMenuPlaysItsArenaWithAFriendWhoJoinedByItsCode) {
     EXPECT_EQ(ReadBytes(p->out).find("differ"), std::string::npos) << ReadBytes(p->out);
   }
   EXPECT_EQ(json::parse(ReadBytes(two.dump))["time"]["frames"], 240) << "the friend played the match from its first frame";
+}
+
+// A phone's network goes in the middle of the match: its card offers
+// REJOIN, and the seat comes back, plays the match so far through and ends
+// the same as the other player.
+TEST(Online, APlayerWhoseConnectionWentComesBackFromTheCardAndEndsTheSame) {
+  RunningRelay relay;
+  SlowLine line(relay.port(), false);
+  TempDir dir;
+  Player one = Start(dir, "p1", {"--relay", relay.address(), "--make", "Arena2.1", "--seconds", "7"});
+  const std::string code = RoomOf(one).first;
+  ASSERT_FALSE(code.empty()) << ReadBytes(one.out);
+  WriteBytes(dir.File("back.txt"), "at 3.5 click Canvas/PanelOffline/Card/Rejoin\n");
+  Player two = Start(dir, "p2", {"--relay", line.address(), "--join", code, "--script", dir.File("back.txt"), "--seconds", "7"});
+  ASSERT_NE(LineOf(two, "online: round trip"), "");
+  std::this_thread::sleep_for(2s);
+  line.Cut();
+  ASSERT_EQ(Finish(two), 0) << ReadBytes(two.out);
+  ASSERT_EQ(Finish(one), 0) << ReadBytes(one.out);
+  EXPECT_TRUE(Shared(two.dump) == Shared(one.dump)) << "the comeback's game differs";
+  EXPECT_NE(ReadBytes(one.dump).find("online: player 2 is back"), std::string::npos);
 }
 
 TEST(Online, ASlowLineWithJitterStillEndsTheSameWithALongerInputDelay) {

@@ -104,19 +104,6 @@ TEST_F(TimersTest, ResumeWhenTheTimeScaleReturns) {
   EXPECT_EQ(counter->calls, 1);
 }
 
-TEST_F(TimersTest, KeepTheTimeTheyHadLeftWhenTheClockStartsAgain) {
-  RunSeconds(2.0);
-  counter->Invoke(&Counter::Count, 0.5f);
-  RunSeconds(0.2);
-  engine.RestartClock();
-  EXPECT_EQ(engine.clock().time, 0.0);
-  RunSeconds(0.25);
-  EXPECT_EQ(counter->calls, 0);
-  RunSeconds(0.1);
-  ASSERT_EQ(counter->calls, 1);
-  EXPECT_NEAR(counter->times[0], 0.3, 0.02);
-}
-
 TEST_F(TimersTest, EndWithTheirComponent) {
   counter->Invoke(&Counter::Count, 0.5f);
   engine.DestroyImmediate(&counter->gameObject());
@@ -133,6 +120,25 @@ class FrameWaiter : public Component {
     resumedAt = Time::frameCount();
   }
 };
+
+// A timer and a sequence's wait, begun before the clock starts again, end
+// as long after as they had left.
+TEST_F(TimersTest, KeepTheTimeTheyHadLeftWhenTheClockStartsAgain) {
+  RunSeconds(2.0);
+  counter->Invoke(&Counter::Count, 0.5f);
+  auto* waiter = counter->gameObject().AddComponent<FrameWaiter>();
+  waiter->StartCoroutine(waiter->Wait(0.5f));
+  RunSeconds(0.2);
+  engine.RestartClock();
+  EXPECT_EQ(engine.clock().time, 0.0);
+  RunSeconds(0.25);
+  EXPECT_EQ(counter->calls, 0);
+  EXPECT_EQ(waiter->resumedAt, -1);
+  RunSeconds(0.1);
+  ASSERT_EQ(counter->calls, 1);
+  EXPECT_NEAR(counter->times[0], 0.3, 0.02);
+  EXPECT_NEAR(waiter->resumedAt, 18, 1);
+}
 
 TEST_F(TimersTest, TheGamesDelaysEndOnTheirExactFrameAtSixtyFramesASecond) {
   struct Case {
