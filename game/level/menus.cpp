@@ -6,6 +6,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/menu_exit.h"
 #include "game/level/resume_card.h"
+#include "game/multiplayer/online_card.h"
 #include "game/player/player_inputs.h"
 #include "platform/core/field_json.h"
 #include "platform/core/singleton.h"
@@ -61,6 +62,12 @@ void MenuExit::Leave(const std::string& name) {
 void MenuExit::Back(const std::string& fromStart) {
   if (leaving_) return;
   const GameManager* manager = GameManager::instance.get();
+  if (PlayerInputs::SharedMatch()) {
+    // Nothing stops for one player: the back key asks before leaving, until the match is decided.
+    OnlineCard* online = OnlineCard::instance.get();
+    if (online && manager && !Shown(manager->panelWin) && !Shown(manager->panelLose)) online->ToggleLeaveQuestion();
+    return;
+  }
   if (ResumeCard* resume = ResumeCard::instance.get(); resume && ResumeCard::Showing()) {
     resume->GoOn();
     OpenPanelExit();

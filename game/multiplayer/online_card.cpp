@@ -25,6 +25,7 @@ void OnlineCard::Show(Why why) {
   const OnlineRoad* road = OnlineRoad::current();
   PlaceButtons(why == Why::kLost && road && road->CanRejoin());
   rejoining_ = false;
+  SetShown(leaveQuestion, false);
   SetShown(card, true);
   Time::SetTimeScale(0.0f);
 }
@@ -43,6 +44,8 @@ void OnlineCard::Rejoin() {
   if (Text* text = reason.get()) text->SetText(Pick(rejoiningText.view()));
   PlaceButtons(false);
 }
+
+void OnlineCard::ToggleLeaveQuestion() { SetShown(leaveQuestion, !Shown(leaveQuestion) && !Shown(card)); }
 
 void OnlineCard::Update() {
   // A way back that failed says so, and may be tried again.
@@ -63,6 +66,7 @@ void OnlineCard::Describe(FieldVisitor& v) {
   v.Field("reason", reason);
   v.Field("rejoin", rejoin);
   v.Field("menu", menu);
+  v.Field("leaveQuestion", leaveQuestion);
   v.Field("lostText", lostText);
   v.Field("partedText", partedText);
   v.Field("rejoiningText", rejoiningText);

@@ -19,6 +19,7 @@ class OnlineCard : public Component {
   Ref<Text> reason;   // why the match ended
   ObjectRef rejoin;   // back to the seat, when the connection went
   ObjectRef menu;
+  ObjectRef leaveQuestion;  // the back key's question while the match goes on
   CaptionTexts lostText;
   CaptionTexts partedText;
   CaptionTexts rejoiningText;
@@ -28,11 +29,18 @@ class OnlineCard : public Component {
   void Show(Why why);
   // REJOIN: the seat's way back; the card says how it goes.
   void Rejoin();
+  // The back key in a shared match: the question before leaving shows, or
+  // goes again. Nothing stops while it shows.
+  void ToggleLeaveQuestion();
+  void Stay() { SetShown(leaveQuestion, false); }
   // The level stands still while the card shows.
   static bool Showing();
 
   void Describe(FieldVisitor& v) override;
-  void Operations(OperationVisitor& v) override { v.Operation("Rejoin", [this] { Rejoin(); }); }
+  void Operations(OperationVisitor& v) override {
+    v.Operation("Rejoin", [this] { Rejoin(); });
+    v.Operation("Stay", [this] { Stay(); });
+  }
 
  protected:
   void Awake() override;

@@ -306,6 +306,27 @@ TEST(Online, APlayerWhoseConnectionWentComesBackFromTheCardAndEndsTheSame) {
   EXPECT_NE(ReadBytes(one.dump).find("online: player 2 is back"), std::string::npos);
 }
 
+// The back key in a shared match asks before leaving, and the match goes
+// on under the question; LEAVE takes the player to the menu, and the other
+// player's match goes on without them.
+TEST(Online, TheBackKeyAsksBeforeLeavingAndTheOthersPlayOn) {
+  RunningRelay relay;
+  TempDir dir;
+  Player one = Start(dir, "p1", {"--relay", relay.address(), "--make", "Arena2.1", "--seconds", "4"});
+  const std::string code = RoomOf(one).first;
+  ASSERT_FALSE(code.empty()) << ReadBytes(one.out);
+  WriteBytes(dir.File("leave.txt"), "at 1.0 key escape\nat 2.0 click Canvas/PanelLeaveMatch/Card/Leave\n");
+  Player two = Start(dir, "p2", {"--relay", relay.address(), "--join", code, "--script", dir.File("leave.txt"), "--seconds", "3"});
+  ASSERT_EQ(Finish(two), 0) << ReadBytes(two.out);
+  ASSERT_EQ(Finish(one), 0) << ReadBytes(one.out);
+  const json left = json::parse(ReadBytes(two.dump));
+  EXPECT_EQ(left["scene"]["name"], "Menu");
+  const json stayed = json::parse(ReadBytes(one.dump));
+  EXPECT_EQ(stayed["scene"]["name"], "Arena2.1");
+  EXPECT_EQ(stayed["time"]["frames"], 240) << "the match went on without the player who left";
+  EXPECT_NE(ReadBytes(one.dump).find("online: player 2 lost the connection"), std::string::npos);
+}
+
 TEST(Online, ASlowLineWithJitterStillEndsTheSameWithALongerInputDelay) {
   RunningRelay relay;
   SlowLine line(relay.port());
