@@ -1,9 +1,10 @@
 // A desktop player and a browser player play online matches through the
 // relay, the room made on the desktop and joined from the browser build with
 // its code:
-// - the browser build under Node, on Node's own WebSocket: both games must
-//   end the same, their dumps alike but for what is each screen's own (the
-//   canvas, its sparks, the local bot, the log);
+// - the browser build under Node, on Node's own WebSocket, in matches of two
+//   and of three players: the games must end the same, their dumps alike
+//   but for what is each screen's own (the canvas, its sparks, the local
+//   bot, the log);
 // - the page in headless Chromium, as a player meets it: a finger goes
 //   ARENA, ONLINE, JOIN BY CODE, types the code on the keypad, JOIN, READY,
 //   and the arena plays in lockstep with the desktop; the relay checks both
@@ -113,25 +114,36 @@ try {
   }
   if (!relay) fail('the relay did not start');
   const common = ['--headless', '--bot', '--lang', 'en', '--relay', relay.address, '--seconds', '5'];
-  const desktop = run(native, [...common, '--prefs', join(work, 'desktop.db'), '--dump', join(work, 'desktop.json'), '--make', 'Arena2.1']);
-  const room = await lineOf(desktop, 'online: room ', 20);
-  const code = room.split(' ')[2];
-  if (!code) fail('the desktop made no room:\n' + desktop.out);
-  const browser = run(process.execPath, ['--experimental-websocket', wasm, ...common, '--prefs', join(work, 'browser.db'),
-                                         '--dump', join(work, 'browser.json'), '--join', code]);
-  if ((await browser.ended) !== 0) fail('the browser build ended with ' + browser.code + ':\n' + browser.out);
-  if ((await desktop.ended) !== 0) fail('the desktop game ended with ' + desktop.code + ':\n' + desktop.out);
-  const delay = await lineOf(browser, 'online: round trip', 1);
-  if (!delay) fail('the browser build showed no input delay:\n' + browser.out);
-  const a = shared(join(work, 'desktop.json')), b = shared(join(work, 'browser.json'));
-  const frames = JSON.parse(readFileSync(join(work, 'desktop.json'), 'utf8')).time.frames;
-  if (a !== b) {
-    const al = a.split('\n'), bl = b.split('\n');
-    const at = al.findIndex((line, i) => line !== bl[i]);
-    fail('the two games differ at line ' + at + ':\n  desktop: ' + al[at] + '\n  browser: ' + bl[at]);
+  // Two players, then three: the room made on the desktop, the others the browser build.
+  for (const [arena, seats] of [['Arena2.1', 2], ['Arena3.1', 3]]) {
+    const dumps = [join(work, arena + '-desktop.json')];
+    const desktop = run(native, [...common, '--prefs', join(work, arena + '-desktop.db'), '--dump', dumps[0], '--make', arena]);
+    const code = (await lineOf(desktop, 'online: room ', 20)).split(' ')[2];
+    if (!code) fail('the desktop made no room:\n' + desktop.out);
+    const browsers = [];
+    for (let seat = 2; seat <= seats; ++seat) {
+      dumps.push(join(work, arena + '-browser' + seat + '.json'));
+      browsers.push(run(process.execPath, ['--experimental-websocket', wasm, ...common, '--prefs', join(work, arena + '-browser' + seat + '.db'),
+                                           '--dump', dumps[dumps.length - 1], '--join', code]));
+    }
+    for (const browser of browsers) {
+      if ((await browser.ended) !== 0) fail('the browser build ended with ' + browser.code + ':\n' + browser.out);
+      if (!(await lineOf(browser, 'online: round trip', 1))) fail('the browser build showed no input delay:\n' + browser.out);
+    }
+    if ((await desktop.ended) !== 0) fail('the desktop game ended with ' + desktop.code + ':\n' + desktop.out);
+    const a = shared(dumps[0]);
+    for (let k = 1; k < dumps.length; ++k) {
+      const b = shared(dumps[k]);
+      if (a === b) continue;
+      const al = a.split('\n'), bl = b.split('\n');
+      const at = al.findIndex((line, i) => line !== bl[i]);
+      fail(arena + ': the games differ at line ' + at + ':\n  desktop: ' + al[at] + '\n  browser ' + (k + 1) + ': ' + bl[at]);
+    }
+    const frames = JSON.parse(readFileSync(dumps[0], 'utf8')).time.frames;
+    if (frames !== 300) fail(arena + ': the match ran ' + frames + ' frames, not 300');
+    console.log('online match: ' + arena + ', a desktop and ' + (seats - 1) + ' browser player' + (seats > 2 ? 's' : '') + ', room ' + code +
+                ', 300 frames alike (' + (await lineOf(browsers[0], 'online: round trip', 1)) + ')');
   }
-  if (frames !== 300) fail('the match ran ' + frames + ' frames, not 300');
-  console.log('online match: a desktop and a browser player, room ' + code + ', 300 frames alike (' + delay + ')');
   await inThePage(relay.address);
   relay.run.child.kill('SIGTERM');
 } finally {
