@@ -11,6 +11,7 @@ namespace {
 using nlohmann::json;
 
 // Letters and digits a player reads out without doubt: no 0/O, 1/I/L.
+constexpr uint8_t kWayBits = 7;  // of a command: the stick's way (the bomb is 8)
 constexpr std::string_view kCodeLetters = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
 constexpr size_t kCodeLength = 8;  // 31^8: about 39.6 bits
 
@@ -277,9 +278,14 @@ void RoomBook::Flush(Room& room, Clock::time_point now) {
     json commands = json::array();
     for (size_t k = 0; k < room.seats.size(); ++k) {
       Seat& s = room.seats[k];
-      if (any && it->second.commands[k]) s.last = *it->second.commands[k];
-      set[k] = s.last;
-      commands.push_back(s.last);
+      uint8_t command = 0;  // a gone seat's player stands still
+      if (any && it->second.commands[k]) {
+        command = s.last = *it->second.commands[k];
+      } else if (s.connection) {
+        command = s.last & kWayBits;  // a late seat goes on its way, but lays no bomb it did not press
+      }
+      set[k] = command;
+      commands.push_back(command);
     }
     if (any) room.pending.erase(it);
     room.frames.push_back(set);

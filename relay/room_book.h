@@ -4,7 +4,8 @@
 // hard to guess; each connection acts only for the seat it was given. In a
 // match every seat sends its command for each frame, and the book sends every
 // seat the frame's full set once it has them all, or once a late seat has
-// kept the others waiting longer than the bound (its last command stands in).
+// kept the others waiting longer than the bound (its last way stands in,
+// without a bomb; a seat whose connection went stands still).
 // It keeps no player data: a room is its code, its seats' secret tokens,
 // picks and readiness, and the commands so far, gone when the room closes.
 //

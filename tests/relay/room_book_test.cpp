@@ -85,7 +85,7 @@ TEST_F(RoomBookTest, EveryFrameGoesToEverySeatOnceAllHaveSentTheirCommand) {
 TEST_F(RoomBookTest, ALateSeatHasItsLastCommandRepeatedAndAGoneOneKeepsNobodyWaiting) {
   Match();
   In(1, 0, 2);
-  In(2, 0, 5);
+  In(2, 0, 3 | 8);  // way 3 with a bomb
   In(1, 1, 2);  // seat 2 is late for frame 1
   now += std::chrono::milliseconds(100);
   book.Tick(now);
@@ -93,11 +93,12 @@ TEST_F(RoomBookTest, ALateSeatHasItsLastCommandRepeatedAndAGoneOneKeepsNobodyWai
   now += std::chrono::milliseconds(200);
   book.Tick(now);
   ASSERT_EQ(mail.Of(1, "frame").size(), 2u);
-  EXPECT_EQ(mail.Of(1, "frame")[1]["c"], json::array({2, 5})) << "seat 2's last command stands in";
+  EXPECT_EQ(mail.Of(1, "frame")[1]["c"], json::array({2, 3})) << "seat 2's last way stands in, without its bomb";
   book.Left(2, now);
   EXPECT_EQ(mail.Of(1, "gone").at(0)["seat"], 2);
   In(1, 2, 1);
-  EXPECT_EQ(mail.Of(1, "frame").size(), 3u) << "a gone seat keeps nobody waiting";
+  ASSERT_EQ(mail.Of(1, "frame").size(), 3u) << "a gone seat keeps nobody waiting";
+  EXPECT_EQ(mail.Of(1, "frame")[2]["c"], json::array({1, 0})) << "and its player stands still";
 }
 
 TEST_F(RoomBookTest, AGoneSeatComesBackWithItsTokenAndGetsTheMatchSoFar) {
@@ -110,7 +111,7 @@ TEST_F(RoomBookTest, AGoneSeatComesBackWithItsTokenAndGetsTheMatchSoFar) {
   Say(7, {{"t", "rejoin"}, {"code", code}, {"seat", 2}, {"token", "f00"}});
   EXPECT_EQ(mail.Of(7, "refused").at(0)["why"], "that seat is not yours");
   Say(8, {{"t", "rejoin"}, {"code", code}, {"seat", 2}, {"token", token}});
-  EXPECT_EQ(mail.Of(8, "log").at(0)["frames"], json::parse("[[1, 2], [3, 2]]"));
+  EXPECT_EQ(mail.Of(8, "log").at(0)["frames"], json::parse("[[1, 2], [3, 0]]"));
   EXPECT_EQ(mail.Of(8, "start").at(0)["seed"], mail.Of(1, "start").at(0)["seed"]);
   EXPECT_EQ(mail.Of(1, "back").at(0)["seat"], 2);
   In(8, 2, 4);
