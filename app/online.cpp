@@ -1,6 +1,7 @@
 #include "app/online.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -80,8 +81,8 @@ struct OnlineMatch::Link {
   bool open = false, closed = false;
   std::string failure;
 
-  void Connect(const std::string& host, uint16_t port) {
-    const std::string url = std::string(PageIsSecure() ? "wss://" : "ws://") + host + ":" + std::to_string(port) + "/";
+  void Connect(const std::string& host, uint16_t port, const std::string& path) {
+    const std::string url = std::string(PageIsSecure() ? "wss://" : "ws://") + host + ":" + std::to_string(port) + path;
     EmscriptenWebSocketCreateAttributes attributes;
     emscripten_websocket_init_create_attributes(&attributes);
     attributes.url = url.c_str();
@@ -155,18 +156,18 @@ struct OnlineMatch::Link {
   int events = 0;  // what has happened: a wait ends at the next
   std::string failure;
 
-  void Connect(const std::string& host, uint16_t port) {
+  void Connect(const std::string& host, uint16_t port, const std::string& path) {
     auto failed = [this, where = host + ":" + std::to_string(port)](const beast::error_code& code) {
       failure = "online: cannot reach the relay at " + where + " (" + code.message() + ")";
       closed = true;
       ++events;
     };
-    resolver.async_resolve(host, std::to_string(port), [this, host, failed](beast::error_code resolved, tcp::resolver::results_type found) {
+    resolver.async_resolve(host, std::to_string(port), [this, host, path, failed](beast::error_code resolved, tcp::resolver::results_type found) {
       if (resolved) return failed(resolved);
-      asio::async_connect(ws.next_layer(), found, [this, host, failed](beast::error_code connected, const tcp::endpoint&) {
+      asio::async_connect(ws.next_layer(), found, [this, host, path, failed](beast::error_code connected, const tcp::endpoint&) {
         if (connected) return failed(connected);
         ws.next_layer().set_option(tcp::no_delay(true), connected);
-        ws.async_handshake(host, "/", [this, failed](beast::error_code shaken) {
+        ws.async_handshake(host, path, [this, failed](beast::error_code shaken) {
           if (shaken) return failed(shaken);
           ws.text(true);
           open = true;
@@ -257,7 +258,14 @@ std::unique_ptr<OnlineMatch> OnlineMatch::Open(const OnlineOptions& options, std
   std::unique_ptr<OnlineMatch> match(new OnlineMatch());
   match->options_ = options;
   match->stageSince_ = Clock::now();
-  match->link_->Connect(host, port);
+  // The handshake's path says the room, so the relay hands the connection
+  // to the part of it that holds the room: "/" for a new one, "/CODE" else.
+  const std::string code = !options.join.empty() ? options.join : options.rejoin.substr(0, options.rejoin.find(':'));
+  std::string path = "/";
+  for (const char c : code) {
+    if (std::isalnum(static_cast<unsigned char>(c))) path += c;  // nothing else goes into the path
+  }
+  match->link_->Connect(host, port, path);
   return match;
 }
 

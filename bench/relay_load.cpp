@@ -102,8 +102,13 @@ void Bot::Got(const json& message) {
   const std::string kind = message["t"];
   if (kind == "room" && seat == 0) {
     room.code = message["code"];
-    Room* r = &room;
-    r->bots[1]->Send(json{{"t", "join"}, {"code", room.code}}.dump());
+    // The second bot comes once there is a code: its handshake names the room.
+    Bot& other = *room.bots[1];
+    other.ws.next_layer().connect(ws.next_layer().remote_endpoint());
+    other.ws.next_layer().set_option(tcp::no_delay(true));
+    other.ws.handshake("127.0.0.1", "/" + room.code);
+    other.Read();
+    other.Send(json{{"t", "join"}, {"code", room.code}}.dump());
     Send(json{{"t", "ready"}, {"ready", true}}.dump());
   } else if (kind == "room") {
     Send(json{{"t", "ready"}, {"ready", true}}.dump());
@@ -189,13 +194,11 @@ int main(int argc, char** argv) {
       std::vector<std::unique_ptr<Room>> mine;
       for (int r = t; r < rooms; r += kThreads) {
         auto room = std::make_unique<Room>();
-        for (int seat = 0; seat < 2; ++seat) {
-          room->bots[seat] = std::make_shared<Bot>(io, *room, seat);
-          room->bots[seat]->ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-          room->bots[seat]->ws.next_layer().set_option(tcp::no_delay(true));
-          room->bots[seat]->ws.handshake("127.0.0.1", "/");
-          room->bots[seat]->Read();
-        }
+        for (int seat = 0; seat < 2; ++seat) room->bots[seat] = std::make_shared<Bot>(io, *room, seat);
+        room->bots[0]->ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+        room->bots[0]->ws.next_layer().set_option(tcp::no_delay(true));
+        room->bots[0]->ws.handshake("127.0.0.1", "/");
+        room->bots[0]->Read();
         room->bots[0]->Send(json{{"t", "make"}, {"seats", 2}, {"level", "Arena2.1"}}.dump());
         mine.push_back(std::move(room));
       }

@@ -1,6 +1,7 @@
 #include "relay/room_book.h"
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 
 #include <nlohmann/json.hpp>
@@ -60,11 +61,17 @@ bool RoomBook::IsCode(const std::string& code) {
          std::all_of(code.begin(), code.end(), [](char c) { return kCodeLetters.find(c) != std::string_view::npos; });
 }
 
+int RoomBook::ShardOf(const std::string& code, int count) {
+  if (code.empty() || count <= 1) return 0;
+  const size_t at = kCodeLetters.find(static_cast<char>(std::toupper(static_cast<unsigned char>(code[0]))));
+  return at == std::string_view::npos ? 0 : static_cast<int>(at % static_cast<size_t>(count));
+}
+
 std::string RoomBook::NewCode() {
   for (;;) {
     std::string code;
     for (size_t i = 0; i < kCodeLength; ++i) code += kCodeLetters[random_() % kCodeLetters.size()];
-    if (!rooms_.count(code)) return code;
+    if (ShardOf(code, shards_) == shard_ && !rooms_.count(code)) return code;
   }
 }
 

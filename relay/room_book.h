@@ -75,6 +75,13 @@ class RoomBook {
   }
   // "ABCD2345": 8 letters and digits without look-alikes (no 0, O, 1, I, L).
   static bool IsCode(const std::string& code);
+  // A relay of several shards: each holds the rooms whose code's first
+  // letter falls to it (ShardOf), and makes only such codes.
+  void ServeShard(int index, int count) {
+    shard_ = index;
+    shards_ = count;
+  }
+  static int ShardOf(const std::string& code, int count);
 
  private:
   struct Seat {
@@ -124,6 +131,7 @@ class RoomBook {
   std::function<uint64_t()> random_;
   std::unordered_map<std::string, Room> rooms_;
   std::unordered_map<ConnectionId, Place> places_;
+  int shard_ = 0, shards_ = 1;
 };
 
 }  // namespace gb::relay

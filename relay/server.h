@@ -1,20 +1,28 @@
 #pragma once
-// The relay on the network: WebSocket connections (Boost.Beast) on one
-// thread, each message handed to the room book. Messages are bounded in size,
-// each connection in its rate and in what may wait to be sent to it; a
-// connection must finish its handshake and ask for a room in time, and one
-// that says nothing (and answers no ping) is let go.
+// The relay on the network: WebSocket connections (Boost.Beast), each
+// message handed to a room book. Messages are bounded in size, each
+// connection in its rate and in what may wait to be sent to it; a connection
+// must finish its handshake and ask for a room in time, and one that says
+// nothing (and answers no ping) is let go.
+//
+// The rooms are spread over shards, each a thread with a book and the
+// connections of its rooms: nothing of one room is needed by another. A
+// connection says where it goes in its handshake's path: "/" for a new
+// room (any shard), "/CODE" for a room of that code (the shard its code
+// falls to). The thread that listens reads the handshake's request and
+// hands the connection to its shard.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 
 #include "relay/room_book.h"
 
@@ -30,44 +38,41 @@ struct Settings {
   size_t maxQueued = 8192;         // messages waiting for a slow reader before it is let go
   std::chrono::seconds handshake{5};   // to finish the handshake, and then to ask for a room
   std::chrono::seconds idle{30};
-  Limits limits;
+  int shards = 1;                  // threads, each with rooms of its own (1: the listening thread's)
+  Limits limits;                   // its rooms: maxRooms over all the shards
 };
 
-class Server : private Outbox {
+class Server {
  public:
   Server(boost::asio::io_context& io, Settings settings, std::function<void(const std::string&)> log);
-  ~Server() override;
+  ~Server();
 
-  // Starts listening; false and error when the address cannot be taken.
+  // Starts listening (and the shards' threads); false and error when the
+  // address cannot be taken.
   bool Listen(std::string& error);
   uint16_t port() const { return port_; }
-  // Stops accepting and closes every connection.
+  // Stops accepting, closes every connection and ends the shards' threads.
   void Stop();
-
-  size_t connections() const { return connections_.size(); }
-  size_t rooms() const { return book_.rooms(); }
 
  private:
   class Connection;
+  class Shard;
   friend class Connection;
+  friend class Shard;
 
   void Accept();
-  void Tick();
-  void Gone(ConnectionId id);
-  void Send(ConnectionId to, const std::string& text) override;
-  void Close(ConnectionId who, int code, const std::string& why) override;
-  void Log(const std::string& line) override;
+  void Route(boost::asio::ip::tcp::socket socket);
+  void Log(const std::string& line);
 
   boost::asio::io_context& io_;
   Settings settings_;
   std::function<void(const std::string&)> log_;
-  RoomBook book_;
+  std::mutex logging_;
   boost::asio::ip::tcp::acceptor acceptor_;
-  boost::asio::steady_timer ticker_;
-  std::unordered_map<ConnectionId, std::weak_ptr<Connection>> connections_;
-  ConnectionId nextId_ = 1;
+  std::vector<std::unique_ptr<Shard>> shards_;
+  std::atomic<size_t> connections_{0};
+  size_t nextShard_ = 0;
   uint16_t port_ = 0;
-  unsigned ticks_ = 0;
   bool stopped_ = false;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The relay on a thread of the test, on a free loopback port.
+// The relay on a thread of the test (and its rooms' threads), on a free loopback port.
 
 #include <string>
 #include <thread>
@@ -12,9 +12,17 @@
 
 namespace gb::testing {
 
+// Its rooms spread over three threads, as a relay on a machine of cores
+// has them, unless the settings say otherwise.
+inline relay::Settings Spread() {
+  relay::Settings settings;
+  settings.shards = 3;
+  return settings;
+}
+
 class RunningRelay {
  public:
-  explicit RunningRelay(relay::Settings settings = {}) : server_(io_, settings, [](const std::string&) {}) {
+  explicit RunningRelay(relay::Settings settings = Spread()) : server_(io_, settings, [](const std::string&) {}) {
     std::string error;
     EXPECT_TRUE(server_.Listen(error)) << error;
     thread_ = std::thread([this] { io_.run(); });

@@ -29,10 +29,11 @@ using nlohmann::json;
 // A player's connection; every wait is bounded.
 class Client {
  public:
-  explicit Client(uint16_t port) : ws_(io_) {
+  // The handshake's path names the room to join ("/CODE"), or none for a new one.
+  explicit Client(uint16_t port, const std::string& path = "/") : ws_(io_) {
     tcp::resolver resolver(io_);
     asio::connect(ws_.next_layer(), resolver.resolve("127.0.0.1", std::to_string(port)));
-    ws_.handshake("127.0.0.1", "/");
+    ws_.handshake("127.0.0.1", path);
   }
   void Send(const json& message) { SendText(message.dump()); }
   void SendText(const std::string& text) {
@@ -78,9 +79,10 @@ class Client {
 
 // Two clients seated in one room, its match begun.
 std::pair<std::unique_ptr<Client>, std::unique_ptr<Client>> Match(uint16_t port) {
-  auto a = std::make_unique<Client>(port), b = std::make_unique<Client>(port);
+  auto a = std::make_unique<Client>(port);
   a->Send({{"t", "make"}, {"seats", 2}, {"level", "Arena2.1"}});
   const std::string code = (*a->Next("room"))["code"];
+  auto b = std::make_unique<Client>(port, "/" + code);
   b->Send({{"t", "join"}, {"code", code}});
   EXPECT_TRUE(b->Next("room"));
   a->Send({{"t", "ready"}, {"ready", true}});
@@ -90,19 +92,29 @@ std::pair<std::unique_ptr<Client>, std::unique_ptr<Client>> Match(uint16_t port)
   return {std::move(a), std::move(b)};
 }
 
+// On a relay of one thread, and on one of three whose rooms are spread over
+// them (each room's players reach its thread by the code in their handshake).
 TEST(Relay, TwoPlayersGetTheSameFramesThroughTheSockets) {
-  RunningRelay relay;
-  auto [a, b] = Match(relay.port());
-  for (int f = 0; f < 120; ++f) {
-    a->Send({{"t", "in"}, {"f", f}, {"c", f % 5}});
-    b->Send({{"t", "in"}, {"f", f}, {"c", (f * 3) % 13}});
-  }
-  for (int f = 0; f < 120; ++f) {
-    const std::optional<json> fa = a->Next("frame"), fb = b->Next("frame");
-    ASSERT_TRUE(fa && fb) << "frame " << f;
-    EXPECT_EQ(*fa, *fb);
-    EXPECT_EQ((*fa)["f"], f);
-    EXPECT_EQ((*fa)["c"], json::array({f % 5, (f * 3) % 13}));
+  for (const int shards : {1, 3}) {
+    SCOPED_TRACE(shards);
+    Settings settings;
+    settings.shards = shards;
+    RunningRelay relay(settings);
+    std::vector<std::pair<std::unique_ptr<Client>, std::unique_ptr<Client>>> matches;
+    for (int m = 0; m < 4; ++m) matches.push_back(Match(relay.port()));
+    for (auto& [a, b] : matches) {
+      for (int f = 0; f < 60; ++f) {
+        a->Send({{"t", "in"}, {"f", f}, {"c", f % 5}});
+        b->Send({{"t", "in"}, {"f", f}, {"c", (f * 3) % 13}});
+      }
+      for (int f = 0; f < 60; ++f) {
+        const std::optional<json> fa = a->Next("frame"), fb = b->Next("frame");
+        ASSERT_TRUE(fa && fb) << "frame " << f;
+        EXPECT_EQ(*fa, *fb);
+        EXPECT_EQ((*fa)["f"], f);
+        EXPECT_EQ((*fa)["c"], json::array({f % 5, (f * 3) % 13}));
+      }
+    }
   }
 }
 
