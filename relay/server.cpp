@@ -29,7 +29,7 @@ namespace {
 
 // The system's generator: room codes, tokens and seeds nobody can foresee.
 uint64_t SystemRandom() {
-  static std::random_device device;
+  thread_local std::random_device device;  // each shard's thread its own
   return (static_cast<uint64_t>(device()) << 32) ^ static_cast<uint64_t>(device());
 }
 
