@@ -357,12 +357,14 @@ bool Session::Start() {
 #endif
   std::string problem;
   if (online_ && online_->stage() == OnlineMatch::Stage::kPlaying) {
+    AnimatedSpriteRenderer::picksShared = true;
     for (size_t k = 0; k < AnimatedSpriteRenderer::sharedPicks.size(); ++k) {
       AnimatedSpriteRenderer::sharedPicks[k] = k < online_->picks().size() ? online_->picks()[k] : 0;
     }
   }
   const bool loaded = first.empty() ? engine_->LoadSceneNow(0, &problem) : engine_->LoadSceneNow(first, &problem);
   AnimatedSpriteRenderer::sharedPicks = {};
+  AnimatedSpriteRenderer::picksShared = false;
   if (!loaded) {
     Fail(problem);
     return false;
@@ -598,6 +600,7 @@ bool Session::BeginOnlineLevel() {
     return false;
   }
   seed_ = online_->seed();
+  AnimatedSpriteRenderer::picksShared = true;
   for (size_t k = 0; k < AnimatedSpriteRenderer::sharedPicks.size(); ++k) {
     AnimatedSpriteRenderer::sharedPicks[k] = k < online_->picks().size() ? online_->picks()[k] : 0;
   }
@@ -610,6 +613,7 @@ bool Session::BeginOnlineLevel() {
   std::string problem;
   const bool loaded = engine_->LoadSceneNow(online_->level(), &problem);
   AnimatedSpriteRenderer::sharedPicks = {};
+  AnimatedSpriteRenderer::picksShared = false;
   if (!loaded) {
     Fail(problem);
     return false;

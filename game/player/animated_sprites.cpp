@@ -49,8 +49,8 @@ void FrameAnimation::Step(bool loop, bool idle, const Sprite& still, const std::
 // ---- AnimatedSpriteRenderer ------------------------------------------------------------
 
 void AnimatedSpriteRenderer::Awake() {
-  if (player1 >= 1 && player1 <= 4 && SkinSet(sharedPicks[static_cast<size_t>(player1 - 1)])) {
-    keyPers = sharedPicks[static_cast<size_t>(player1 - 1)];
+  if (player1 >= 1 && player1 <= 4 && picksShared) {
+    if (const int pick = sharedPicks[static_cast<size_t>(player1 - 1)]; SkinSet(pick)) keyPers = pick;
   } else if (player1 >= 1 && player1 <= 4) {
     const std::string key = prefs::KeysPers(player1);
     if (PlayerPrefs::HasKey(key)) keyPers = PlayerPrefs::GetInt(key);

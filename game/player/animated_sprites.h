@@ -69,8 +69,11 @@ class AnimatedSpriteRenderer : public FrameAnimation {
   int player1 = 1;                    // 1..4: the player whose saved skin to take; 5..9: a fixed skin
   int keyPers = 1;                    // the skin index, 1..53
 
-  // A match shared with players elsewhere: each player wears the character
-  // their own game chose (0: the one saved here). Read as a player wakes.
+  // A match shared with players elsewhere (picksShared): each player wears
+  // the character their own game chose, or, with none chosen, the scene's
+  // own for that player (never this device's saves, which the others do not
+  // have). Read as a player wakes.
+  static inline bool picksShared = false;
   static inline std::array<int, 4> sharedPicks{};
 
   const Sprite& idleSprite() const { return idleSprite_; }
