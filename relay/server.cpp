@@ -262,27 +262,32 @@ void Server::Accept() {
 
 void Server::Route(tcp::socket socket) {
   // The handshake's request, in time, says the room: its shard takes the connection.
+  // It is bounded as the messages are: a few KiB of head and no body.
   struct Asking {
-    explicit Asking(tcp::socket s) : stream(std::move(s)) {}
+    explicit Asking(tcp::socket s, size_t limit) : stream(std::move(s)), buffer(limit) {
+      parser.header_limit(static_cast<std::uint32_t>(limit));
+      parser.body_limit(0);
+    }
     beast::tcp_stream stream;
     beast::flat_buffer buffer;
-    Request request;
+    http::request_parser<http::string_body> parser;
   };
-  auto asking = std::make_shared<Asking>(std::move(socket));
+  auto asking = std::make_shared<Asking>(std::move(socket), settings_.maxMessage);
   asking->stream.expires_after(settings_.handshake);
-  http::async_read(asking->stream, asking->buffer, asking->request, [this, asking](beast::error_code failed, size_t) {
+  http::async_read(asking->stream, asking->buffer, asking->parser, [this, asking](beast::error_code failed, size_t) {
     if (failed || stopped_) {
       --connections_;
       return;
     }
-    const std::string target(asking->request.target());
+    Request request = asking->parser.release();
+    const std::string target(request.target());
     const size_t shard = target.size() > 1 ? static_cast<size_t>(RoomBook::ShardOf(target.substr(1), settings_.shards))
                                            : nextShard_++ % shards_.size();
     asking->stream.expires_never();
     tcp::socket raw = asking->stream.release_socket();
     beast::error_code ignored;
     const auto protocol = raw.local_endpoint(ignored).protocol();
-    shards_[shard]->Take(protocol, raw.release(ignored), std::move(asking->request));
+    shards_[shard]->Take(protocol, raw.release(ignored), std::move(request));
   });
 }
 

@@ -6,6 +6,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <gtest/gtest.h>
@@ -147,6 +148,21 @@ TEST(Relay, AConnectionThatBreaksTheRulesIsClosedAndTheOtherRoomsGoOn) {
     if (!c.why.empty()) {
       EXPECT_EQ(why, c.why);
     }
+  }
+  // A handshake that would have the relay hold more than a message's worth
+  // before it knows the room: a long head, or a body. It is closed unanswered.
+  const std::string upgrade = "GET / HTTP/1.1\r\nHost: relay\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n";
+  for (const std::string& request : {upgrade + "X-Filler: " + std::string(8000, 'x') + "\r\n\r\n",
+                                     upgrade + "Content-Length: 100000\r\n\r\n" + std::string(100000, 'x')}) {
+    asio::io_context io;
+    tcp::socket raw(io);
+    raw.connect({asio::ip::make_address("127.0.0.1"), relay.port()});
+    beast::error_code failed;
+    asio::write(raw, asio::buffer(request), failed);
+    std::string answer(64, '\0');
+    const size_t got = raw.read_some(asio::buffer(answer), failed);
+    EXPECT_TRUE(failed) << "answered: " << answer.substr(0, got);
   }
   a->Send({{"t", "in"}, {"f", 0}, {"c", 1}});
   b->Send({{"t", "in"}, {"f", 0}, {"c", 2}});
