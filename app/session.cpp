@@ -323,15 +323,6 @@ bool Session::Start() {
       Fail("gridblast: " + problem);
       return false;
     }
-    if (online_->stage() == OnlineMatch::Stage::kPlaying) {
-      if (!engine_->scenes().Find(online_->level())) {
-        Fail("gridblast: online: the room's level \"" + online_->level() + "\" is no scene of this game");
-        return false;
-      }
-      seed_ = online_->seed();
-      Random::InitState(seed_);
-      first = online_->level();
-    }
   } else if (!options_.level.empty()) {
     std::string problem;
     std::optional<std::string> name = RegisterLevelFile(engine_->scenes(), options_.level, problem);
@@ -355,24 +346,16 @@ bool Session::Start() {
   // The player's choice of the whole screen (a page asks on the first tap).
   if (!options_.headless && prefs::SwitchOn(prefs::kFullscreen, device::FullscreenByDefault())) device::SetFullscreen(true);
 #endif
-  std::string problem;
   if (online_ && online_->stage() == OnlineMatch::Stage::kPlaying) {
-    AnimatedSpriteRenderer::picksShared = true;
-    for (size_t k = 0; k < AnimatedSpriteRenderer::sharedPicks.size(); ++k) {
-      AnimatedSpriteRenderer::sharedPicks[k] = k < online_->picks().size() ? online_->picks()[k] : 0;
+    // The room's match has begun (the command line waited for it): its arena.
+    if (!BeginOnlineLevel()) return false;
+  } else {
+    // The first scene; a room still on its way begins its arena later.
+    std::string problem;
+    if (!(first.empty() ? engine_->LoadSceneNow(0, &problem) : engine_->LoadSceneNow(first, &problem))) {
+      Fail(problem);
+      return false;
     }
-  }
-  const bool loaded = first.empty() ? engine_->LoadSceneNow(0, &problem) : engine_->LoadSceneNow(first, &problem);
-  AnimatedSpriteRenderer::sharedPicks = {};
-  AnimatedSpriteRenderer::picksShared = false;
-  if (!loaded) {
-    Fail(problem);
-    return false;
-  }
-  if (online_ && online_->stage() == OnlineMatch::Stage::kPlaying) {
-    onlineLevel_ = PlayerInputs::instance.get();
-    onlinePlayed_ = true;
-    onlineHeard_ = std::chrono::steady_clock::now();
   }
   firstLevel_ = engine_->activeScene().name;
   if (!options_.record.empty() && !PlayerInputs::instance) {
