@@ -740,7 +740,7 @@ void Session::Frame(double seconds) {
   engine_->RunFrame(seconds);
   if (online_ && feed == online_.get()) {
     const GameManager* manager = GameManager::instance.get();
-    online_->Ran(*engine_, !(manager && (Shown(manager->panelWin) || Shown(manager->panelLose))));
+    online_->Ran(*engine_, !(manager && manager->Decided()));
   }
 }
 

@@ -191,7 +191,7 @@ bool Bot::PressThroughPanels() {
   }
   GameManager* manager = GameManager::instance.get();
   if (!manager) return false;
-  if (rival) return Shown(manager->panelStart) || Shown(manager->panelWin) || Shown(manager->panelLose);
+  if (rival) return Shown(manager->panelStart) || manager->Decided();
   Button* press = nullptr;
   if (Shown(manager->panelStart)) {
     press = manager->startButton.get();
@@ -201,7 +201,7 @@ bool Bot::PressThroughPanels() {
   }
   if (!press) {
     panelSince_ = -1;
-    return Shown(manager->panelWin) || Shown(manager->panelLose);
+    return manager->Decided();
   }
   const float now = Time::unscaledTime();
   if (panelSince_ < 0) panelSince_ = now;

@@ -115,9 +115,7 @@ void ShowEndButtons(const ObjectRef& again, const ObjectRef& other) {
   const bool shared = PlayerInputs::SharedMatch();
   SetShown(again, !shared);
   SetShown(other, true);
-  if (GameObject* o = other.get(); o && shared) {
-    if (RectTransform* rect = o->GetComponent<RectTransform>()) rect->anchoredPosition.x = 0.0f;
-  }
+  if (shared) PlaceAcross(other, 0.0f);
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ class GameManager : public Component {
   void Final();
   void PokazCeli();
   void ClosePanelStart();
+  // The level is decided: its win or its loss card shows.
+  bool Decided() const { return Shown(panelWin) || Shown(panelLose); }
   void OpenWinButtons();
   void OpenLoseButton();
   void ShowAdv();

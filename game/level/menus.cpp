@@ -30,7 +30,7 @@ void MenuExit::OpenPanelExit() {
   if (!manager) return;
   // A match shared with players elsewhere does not stop for one of them.
   if (PlayerInputs::SharedMatch()) return;
-  if (Shown(manager->panelLose) || Shown(manager->panelWin) || Shown(manager->panelStart)) return;
+  if (manager->Decided() || Shown(manager->panelStart)) return;
   if (HistoryFonSound* music = HistoryFonSound::Instance.get()) music->valueVol = 0.0f;
   SetShown(panelExit, true);
   GameManager::instance->ShowAdv();
@@ -65,7 +65,7 @@ void MenuExit::Back(const std::string& fromStart) {
   if (PlayerInputs::SharedMatch()) {
     // Nothing stops for one player: the back key asks before leaving, until the match is decided.
     OnlineCard* online = OnlineCard::instance.get();
-    if (online && manager && !Shown(manager->panelWin) && !Shown(manager->panelLose)) online->ToggleLeaveQuestion();
+    if (online && manager && !manager->Decided()) online->ToggleLeaveQuestion();
     return;
   }
   if (ResumeCard* resume = ResumeCard::instance.get(); resume && ResumeCard::Showing()) {

@@ -17,7 +17,7 @@ constexpr Captions kTapPad{"Press A to go on", "Нажмите A, чтобы п�
 bool InPlay() {
   const GameManager* manager = GameManager::instance.get();
   const MenuExit* menu = MenuExit::instance.get();
-  if (manager && (Shown(manager->panelStart) || Shown(manager->panelWin) || Shown(manager->panelLose))) return false;
+  if (manager && (Shown(manager->panelStart) || manager->Decided())) return false;
   return !(menu && (Shown(menu->panelExit) || menu->leaving()));
 }
 

@@ -12,12 +12,6 @@ namespace {
 
 constexpr float kButtonsApart = 130.0f;  // each of two buttons from the card's middle
 
-void SetX(const ObjectRef& object, float x) {
-  if (GameObject* o = object.get()) {
-    if (RectTransform* rect = o->GetComponent<RectTransform>()) rect->anchoredPosition.x = x;
-  }
-}
-
 }  // namespace
 
 void OnlineCard::Show(Why why) {
@@ -32,8 +26,8 @@ void OnlineCard::Show(Why why) {
 
 void OnlineCard::PlaceButtons(bool rejoinShown) {
   SetShown(rejoin, rejoinShown);
-  SetX(rejoin, -kButtonsApart);
-  SetX(menu, rejoinShown ? kButtonsApart : 0.0f);
+  PlaceAcross(rejoin, -kButtonsApart);
+  PlaceAcross(menu, rejoinShown ? kButtonsApart : 0.0f);
 }
 
 void OnlineCard::Rejoin() {

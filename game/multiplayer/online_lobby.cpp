@@ -194,9 +194,7 @@ void OnlineLobby::ShowRoom(const OnlineRoad::Status& s) {
   // Without READY (on the way in, or after a failure) LEAVE stands alone in the middle.
   const bool waiting = s.stage == Stage::kLobby;
   SetShown(readyButton, waiting);
-  if (GameObject* leave = leaveButton.get()) {
-    if (RectTransform* rect = leave->GetComponent<RectTransform>()) rect->anchoredPosition.x = waiting ? kLeaveAside : 0.0f;
-  }
+  PlaceAcross(leaveButton, waiting ? kLeaveAside : 0.0f);
 }
 
 void OnlineLobby::Describe(FieldVisitor& v) {

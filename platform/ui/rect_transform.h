@@ -67,4 +67,12 @@ class RectTransform : public Component {
   void Describe(FieldVisitor& v) override;
 };
 
+// Moves an element the scene may have left unset sideways, to x from its
+// anchors (a button that stands alone goes to the middle).
+inline void PlaceAcross(const ObjectRef& element, float x) {
+  if (GameObject* o = element.get()) {
+    if (RectTransform* rect = o->GetComponent<RectTransform>()) rect->anchoredPosition.x = x;
+  }
+}
+
 }  // namespace gb
