@@ -166,7 +166,13 @@ SDL_Surface* SpriteLibrary::Pixels(int atlas) {
   if (image.tried) return image.surface;
   image.tried = true;
   const std::string path = AssetPath("art/" + image.file);
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  // Read whole first: the decoder's small reads then cost no calls to the file system.
+  std::string bytes, error;
+  if (!ReadFile(path, bytes, error)) {
+    Debug::Log("Art: " + error);
+    return nullptr;
+  }
+  SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* loaded = file ? IMG_Load_RW(file, 1) : nullptr;
   if (!loaded) {
     Debug::Log("Art: cannot load " + path + ": " + SDL_GetError());

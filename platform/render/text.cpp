@@ -19,6 +19,13 @@ std::map<std::pair<bool, int>, TTF_Font*>& Cache() {
   return cache;
 }
 
+// Each face's file, read once: every size opens from these bytes, so the
+// font's many small reads are no calls to the file system.
+std::string& FaceBytes(bool bold) {
+  static std::string faces[2];
+  return faces[bold ? 1 : 0];
+}
+
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), 255}; }
@@ -78,7 +85,15 @@ TTF_Font* Fonts::Get(bool bold, int pixelSize) {
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
   const std::string path = AssetPath(bold ? "fonts/DejaVuSans-Bold.ttf" : "fonts/DejaVuSans.ttf");
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  std::string& bytes = FaceBytes(bold);
+  std::string error;
+  if (bytes.empty() && !ReadFile(path, bytes, error)) {
+    bytes.clear();
+    Debug::Log("Text: " + error);
+    cache[key] = nullptr;
+    return nullptr;
+  }
+  SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   TTF_Font* font = file ? TTF_OpenFontRW(file, 1, pixelSize) : nullptr;
   if (!font) Debug::Log("Text: cannot open " + path + ": " + TTF_GetError());
   if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
@@ -122,6 +137,7 @@ void Fonts::CloseAll() {
     if (font) TTF_CloseFont(font);
   }
   Cache().clear();
+  for (bool bold : {false, true}) std::string().swap(FaceBytes(bold));
 }
 
 TextTexture::~TextTexture() { Release(); }
