@@ -7,6 +7,7 @@
 #include <set>
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "game/foundation/sprite_names.h"
@@ -125,16 +126,25 @@ TEST(Art, TheWheelIsLargeSmoothedAndDrawnFiltered) {
 }
 
 // The maps keep a copy of the tileset picture beside them, for Tiled; it
-// must be what the art tool draws today.
+// must be what the art tool draws today: the same pixels (two PNG writers
+// pack the same picture into different bytes).
 TEST(Art, TheTilesetPictureBesideTheMapsIsUpToDate) {
   const char* source = std::getenv("GRIDBLAST_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
-  auto read = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+  auto pixels = [](const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    std::string out;
+    if (rgba) {
+      out = std::to_string(rgba->w) + "x" + std::to_string(rgba->h) + ":";
+      for (int y = 0; y < rgba->h; ++y) out.append(static_cast<const char*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4u);
+    }
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    return out;
   };
-  const std::string kept = read(std::string(source) + "/assets/levels/tileset.png");
-  const std::string drawn = read(AssetPath("art/tileset.png"));
+  const std::string kept = pixels(std::string(source) + "/assets/levels/tileset.png");
+  const std::string drawn = pixels(AssetPath("art/tileset.png"));
   ASSERT_FALSE(drawn.empty());
   EXPECT_TRUE(kept == drawn) << "copy the art tool's art/tileset.png to assets/levels/tileset.png";
 }
