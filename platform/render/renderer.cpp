@@ -78,6 +78,8 @@ Renderer::Renderer(Options options) : options_(std::move(options)) {
   if (renderer_) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
   viewport_ = Viewport::Fit(w, h);
   FitScreen();
@@ -106,6 +108,7 @@ void Renderer::CreateOffscreenTarget() {
   target_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
   renderer_ = target_ ? SDL_CreateSoftwareRenderer(target_) : nullptr;
   if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  software_ = renderer_ != nullptr;
 }
 
 bool Renderer::EnsureTarget() {
@@ -290,7 +293,55 @@ struct LookHash {
 
 }  // namespace
 
+bool Renderer::DrawStamped(const SpriteDef& sprite, SDL_Texture* atlas, const SDL_Rect& src, const SDL_FRect& dst, Color tint) {
+  if (!stamping_ || !software_ || Byte(tint.a) != 255 || !SpriteLibrary::HardEdged(sprite)) return false;
+  // Where the software renderer puts the copy: each of its numbers cut to a whole pixel.
+  const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+  if (at.w <= 0 || at.h <= 0 || (at.w == src.w && at.h == src.h)) return false;
+  // Only a copy that lies whole inside the clip and the picture: a cut one
+  // samples its tile from another start.
+  SDL_Rect bounds{0, 0, viewport_.outputWidth, viewport_.outputHeight};
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_IntersectRect(&bounds, &clip, &bounds);
+  }
+  SDL_Rect inside{};
+  if (!SDL_IntersectRect(&bounds, &at, &inside) || inside.w != at.w || inside.h != at.h) return false;
+  const StampKey key{&sprite, at.w, at.h,
+                     static_cast<uint32_t>(Byte(tint.r)) << 16 | static_cast<uint32_t>(Byte(tint.g)) << 8 | Byte(tint.b)};
+  auto it = stamps_.find(key);
+  if (it == stamps_.end()) {
+    if (stamps_.size() >= 64) return false;  // a maze has a few tiles at one or two sizes
+    SDL_Texture* stamp = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+    SDL_Texture* drawing = SDL_GetRenderTarget(renderer_);
+    if (!stamp || SDL_SetRenderTarget(renderer_, stamp) != 0) {
+      if (stamp) SDL_DestroyTexture(stamp);
+      SDL_SetRenderTarget(renderer_, drawing);
+      ApplyClip();
+      return false;
+    }
+    // The tile as it would be copied (tinted, scaled, its clear pixels kept clear).
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(atlas, &blend);
+    SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, atlas, &src, nullptr);
+    SDL_SetTextureBlendMode(atlas, blend);
+    SDL_SetRenderTarget(renderer_, drawing);
+    ApplyClip();
+    SDL_SetTextureBlendMode(stamp, SpriteLibrary::Opaque(sprite) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    it = stamps_.emplace(key, stamp).first;
+  }
+  SDL_RenderCopy(renderer_, it->second, nullptr, &at);
+  return true;
+}
+
 void Renderer::DropStillPictures() {
+  for (auto& [key, stamp] : stamps_) SDL_DestroyTexture(stamp);
+  stamps_.clear();
   for (StillPicture& picture : stills_) {
     if (picture.texture) SDL_DestroyTexture(picture.texture);
   }
@@ -339,7 +390,9 @@ bool Renderer::DrawKept(const void* owner, uint64_t key, const std::function<voi
       SDL_RenderClear(renderer_);
     }
     ApplyClip();
+    stamping_ = true;
     draw();
+    stamping_ = false;
     SDL_SetRenderTarget(renderer_, nullptr);
     ApplyClip();
     recording_ = recording;
@@ -430,7 +483,9 @@ bool Renderer::DrawStillRun(size_t index, const std::vector<Drawable>& sorted, s
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     }
     SDL_RenderClear(renderer_);
+    stamping_ = true;
     for (size_t i = begin; i < end; ++i) sorted[i].drawable->DrawWorld(*this, camera);
+    stamping_ = false;
     if (bottom) {
       picture.bounds = {0, 0, w, h};
     } else {
@@ -563,7 +618,11 @@ void Renderer::DrawSprite(const SpriteDef& sprite, Rect destination, float clock
   // without the blending's cost (the maze's floor).
   const bool cover = Byte(tint.a) == 255 && clockwiseDegrees == 0.0f && SpriteLibrary::Opaque(sprite);
   if (cover) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-  SDL_RenderCopyExF(renderer_, texture, &src, &dst, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+  if (clockwiseDegrees == 0.0f && flip == 0) {
+    if (!DrawStamped(sprite, texture, src, dst, tint)) SDL_RenderCopyF(renderer_, texture, &src, &dst);
+  } else {
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
   if (cover) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   if (recording_) {
     DrawCall call{DrawCall::Kind::kCopy, texture, src, dst, clockwiseDegrees, flip, Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};

@@ -160,6 +160,8 @@ class Renderer : public EngineService {
   unsigned textureGeneration() const { return textureGeneration_; }
   // How many times the world's still layers were drawn anew (tests, benchmarks).
   int stillRedraws() const { return stillRedraws_; }
+  // How many tiles are kept as stamps (tests, benchmarks).
+  size_t stamps() const { return stamps_.size(); }
   // Off: every layer is drawn each frame, as a picture to compare with.
   void KeepStillPictures(bool keep) { keepStill_ = keep; }
 
@@ -210,6 +212,21 @@ class Renderer : public EngineService {
   bool stillFailed_ = false;  // the device takes no such texture: layers are drawn as they are
   bool DrawStillRun(size_t picture, const std::vector<Drawable>& sorted, size_t begin, size_t end, Camera2D& camera);
   void DropStillPictures();
+  // While a kept picture is drawn by the software renderer, a hard-edged
+  // tile drawn solid and unturned is scaled and tinted once into a stamp of
+  // its size in whole pixels (as that renderer places every copy), and each
+  // copy is then a plain copy of the stamp: the same pixels, without a
+  // scaled, tinted copy per cell of a maze.
+  struct StampKey {
+    const SpriteDef* sprite;
+    int w, h;
+    uint32_t rgb;
+    auto operator<=>(const StampKey&) const = default;
+  };
+  bool DrawStamped(const SpriteDef& sprite, SDL_Texture* atlas, const SDL_Rect& src, const SDL_FRect& dst, Color tint);
+  std::map<StampKey, SDL_Texture*> stamps_;
+  bool stamping_ = false;
+  bool software_ = false;
   std::vector<Rect> clips_;
   unsigned textureGeneration_ = 1;
   int stillRedraws_ = 0;

@@ -102,7 +102,8 @@ TEST_F(RenderTest, ALabelThatDoesNotChangeRendersOnce) {
 // The maze's tiles are drawn into a picture of their own once and copied
 // each frame; the picture is drawn anew only when a tile or the camera
 // changes (a shake moves it in whole pixels), and every frame shows the very
-// pixels direct drawing shows.
+// pixels direct drawing shows. Into the picture, the software renderer
+// copies each tile from a stamp scaled and tinted once (a tinted layer too).
 TEST_F(RenderTest, TheMazesStillPictureIsRedrawnOnlyWhenItChangesAndShowsTheSamePixels) {
   Tilemap* walls = nullptr;
   GameObject* walker = nullptr;
@@ -114,6 +115,7 @@ TEST_F(RenderTest, TheMazesStillPictureIsRedrawnOnlyWhenItChangesAndShowsTheSame
     Tilemap* floorTiles = floor->AddComponent<Tilemap>();
     TilemapRenderer* floorArt = floor->AddComponent<TilemapRenderer>();
     floorArt->tileSprites = {Sprite(), Sprite::Named("season1/floor")};
+    floorArt->color = {0.3f, 0.33f, 0.42f, 1};
     GameObject* wall = e.CreateObject("Walls");
     walls = wall->AddComponent<Tilemap>();
     TilemapRenderer* wallArt = wall->AddComponent<TilemapRenderer>();
@@ -149,6 +151,7 @@ TEST_F(RenderTest, TheMazesStillPictureIsRedrawnOnlyWhenItChangesAndShowsTheSame
     std::function<void()> change;
     int redraws;  // of the picture, after it
   };
+  EXPECT_EQ(renderer.stamps(), 0u);
   const std::vector<Step> steps = {
       {"the first frame: the floor's picture and the walls'", [] {}, 2},
       {"a sprite moves over the maze", [&] { walker->transform.SetPosition({2.3f, 1.6f}); }, 2},
@@ -164,6 +167,7 @@ TEST_F(RenderTest, TheMazesStillPictureIsRedrawnOnlyWhenItChangesAndShowsTheSame
     EXPECT_EQ(renderer.stillRedraws() - before, step.redraws);
     EXPECT_TRUE(kept == pixels(false)) << "the same pixels as drawn directly";
   }
+  EXPECT_EQ(renderer.stamps(), 2u) << "the floor and the wall, each at its one size";
   renderer.KeepStillPictures(true);
 }
 
