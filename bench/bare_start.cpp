@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 int main(int, char**) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -13,6 +15,7 @@ int main(int, char**) {
   SDL_SetRenderDrawColor(renderer, 20, 24, 38, 255);
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
+  std::fputs("first frame drawn\n", stderr);  // what start_bench times
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -1,11 +1,13 @@
 // Cold start: from exec to the end of the first drawn frame, the game
 // (headless with every frame drawn, on a store of its own, fresh each time)
 // at the menu and at the heaviest level, against a bare SDL program that
-// brings SDL up and presents one frame. The median of 20 starts each.
+// brings SDL up and presents one frame. Each says when its frame is out.
+// The median of 20 starts each.
 //
 //   start_bench GRIDBLAST BARE [STARTS]
 
 #include <spawn.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,17 +23,39 @@ extern char** environ;
 
 namespace {
 
-// Seconds from spawn to exit; negative when it failed.
+// Seconds from spawn to the end of the first drawn frame, which the program
+// says on its error output ("first frame drawn"); what it does after (its
+// teardown, the store's last commit) is not timed. Negative when it failed.
 double TimeRun(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  double seconds = -1;
+  std::string said;
+  char buffer[4096];
+  ssize_t got = 0;
+  while (spawned && (got = read(out[0], buffer, sizeof buffer)) > 0) {
+    said.append(buffer, static_cast<size_t>(got));
+    if (seconds < 0 && said.find("first frame drawn\n") != std::string::npos) {
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  close(out[0]);
+  if (!spawned) return -1;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return seconds;
 }
 
 double Median(std::vector<double> v) {

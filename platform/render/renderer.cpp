@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 
 #include <SDL.h>
@@ -237,6 +238,11 @@ void Renderer::Draw() {
   if (options_.headless && !options_.drawHeadless) return;  // headless frames are drawn only for a picture
   RenderFrame();
   if (renderer_) SDL_RenderPresent(renderer_);
+  // A measured run says when its first frame is out (the start benchmark times that).
+  if (options_.headless && !toldFirstFrame_) {
+    toldFirstFrame_ = true;
+    std::fputs("first frame drawn\n", stderr);
+  }
 }
 
 void Renderer::RenderFrame() {

@@ -226,6 +226,7 @@ class Renderer : public EngineService {
   bool DrawStamped(const SpriteDef& sprite, SDL_Texture* atlas, const SDL_Rect& src, const SDL_FRect& dst, Color tint);
   std::map<StampKey, SDL_Texture*> stamps_;
   bool stamping_ = false;
+  bool toldFirstFrame_ = false;
   bool software_ = false;
   std::vector<Rect> clips_;
   unsigned textureGeneration_ = 1;
