@@ -11,16 +11,19 @@
 // - season 2: larger mazes (13x9 to 21x13) with passages through the
 //   outer wall, two to four faster ghosts, longer chases;
 // - season 3: the largest and most crowded mazes (15x11 to 21x15), eight
-//   to eleven ghosts as fast as the player or a little faster, that chase
-//   for long, two to four of which drop bombs (four in a part's last
-//   level); rubble seldom leaves a power-up.
+//   to eleven ghosts as fast as the player or a little faster, that roam
+//   far more than they chase (a chasing ghost walks into the player's blast
+//   lines; a roaming one must be hunted), and two to four that drop bombs
+//   and chase for long (four in a part's last level); rubble seldom leaves
+//   a power-up.
 // Every draw is run through the level checker; a draw the checker refuses is
 // drawn again from the next seed, and so is one that plays itself when left
-// alone. Then the bot, playing as a person would, plays it with seeds 1..20
-// (unless --no-playtest): a level is kept when the bot wins it about as
-// often as its place on the road asks (season 1 nearly always, season 2
-// from 85% to 75%, season 3 from 52% to 48%), and at least 9 times. The curve
-// is then measured on other seeds (level_curve).
+// alone (a level none of whose draws passes is drawn again with a bomber
+// fewer). Then the bot, playing as a person would, plays it with seeds 1..20
+// (season 3: 1..80) (unless --no-playtest): a level is kept when the bot wins
+// it about as often as its place on the road asks (season 1 nearly always,
+// season 2 from 86% to 78%, season 3 from 62% to 58%), and at least 9 of 20
+// times (43 of 80). The curve is then measured on other seeds (level_curve).
 
 #include <algorithm>
 #include <cmath>
@@ -88,6 +91,7 @@ struct Plan {
   int bombers = 0;
   float ghostSpeed = 2.0f;
   float scatter = 7.0f, chase = 5.0f;
+  float bomberScatter = 7.0f, bomberChase = 5.0f;  // a ghost that drops bombs
   float blockDensity = 0.4f;
   float itemChance = 0.5f;
   float pillarGaps = 0.0f;  // share of pillars left out, for open squares
@@ -152,10 +156,16 @@ Plan PlanFor(int index) {
       p.width = Odd(step(17, 19));
       p.height = Odd(step(13, 15));
       p.ghosts = step(8, 11);
-      p.bombers = step(2, 4);
+      p.bombers = step(2, 3);
       p.ghostSpeed = lerp(5.0f, 5.5f);
-      p.scatter = 3.0f;
-      p.chase = lerp(25.0f, 40.0f);
+      // The plain ghosts roam more than they chase: a ghost that chases
+      // comes along the player's blast lines by itself, one that roams must
+      // be hunted. The bombers chase for long and bring their bombs to the
+      // player (roaming, they would blow up the crowd by themselves).
+      p.scatter = lerp(8.0f, 12.0f);
+      p.chase = lerp(6.0f, 3.0f);
+      p.bomberScatter = 3.0f;
+      p.bomberChase = lerp(25.0f, 40.0f);
       p.blockDensity = lerp(0.6f, 0.7f);
       p.itemChance = 0.08f;
       p.pillarGaps = 0.12f;
@@ -299,10 +309,10 @@ class Maze {
       const Ghost& g = ghosts_[i];
       Json properties = Json::array();
       if (g.bombs) properties.push_back(Property("bombs", "bool", true));
-      properties.push_back(Property("chaseDuration", "float", plan_.chase));
+      properties.push_back(Property("chaseDuration", "float", g.bombs ? plan_.bomberChase : plan_.chase));
       properties.push_back(Property("initialBehavior", "string", "scatter"));
       properties.push_back(Property("look", "int", g.look));
-      properties.push_back(Property("scatterDuration", "float", plan_.scatter));
+      properties.push_back(Property("scatterDuration", "float", g.bombs ? plan_.bomberScatter : plan_.scatter));
       properties.push_back(Property("speed", "float", g.speed));
       object("Ghost" + std::to_string(i + 1), "ghost", g.at, std::move(properties));
     }
@@ -722,10 +732,17 @@ std::string Format(const Json& map, int width) {
 
 namespace {
 
-constexpr int kTrialSeeds = 20;       // each draw is played with seeds 1..20
 constexpr int kPlaytestDraws = 60;    // draws played before the nearest is taken
-constexpr int kLeastWins = 9;         // of the 20: no level is won less often
 constexpr double kTrialSeconds = 240;
+
+// How a draw is tried: with seeds 1..seeds, and won at least leastWins times
+// (no level is won less often). Season 3 sits near the middle of the curve,
+// where a level chosen on few seeds is one that was lucky on them: it is
+// tried on four times as many.
+struct Trial {
+  int seeds, leastWins;
+};
+Trial TrialFor(int index) { return index / 22 < 2 ? Trial{20, 9} : Trial{80, 43}; }
 
 // The share of the bot's tries a level should be won in, by its place on the
 // whole road: nearly always at first, about half of the time at the end.
@@ -734,7 +751,7 @@ std::pair<double, double> WinBand(int index) {
   switch (index / 22) {
     case 0: return {0.95, 1.0};
     case 1: return {0.82 - 0.08 * t, 0.9 - 0.08 * t};
-    default: return {0.47 - 0.04 * t, 0.58 - 0.06 * t};
+    default: return {0.58 - 0.04 * t, 0.66 - 0.04 * t};
   }
 }
 
@@ -743,11 +760,11 @@ struct Playtest {
   double medianSeconds = 0;
 };
 
-Playtest PlayWithBot(const std::filesystem::path& map, const std::filesystem::path& work) {
+Playtest PlayWithBot(const std::filesystem::path& map, const std::filesystem::path& work, int seeds) {
   Playtest result;
   std::vector<double> times;
   const std::string store = (work / "prefs.db").string();
-  for (int seed = 1; seed <= kTrialSeeds; ++seed) {
+  for (int seed = 1; seed <= seeds; ++seed) {
     for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(store + tail);
     const gb::BotTrial trial = gb::PlayLevelWithBot(map.string(), static_cast<uint64_t>(seed), kTrialSeconds, store, gb::kPersonReaction);
     if (trial.end == gb::BotTrial::End::kWon) times.push_back(trial.seconds);
@@ -769,11 +786,13 @@ bool PlaysOnlyWhenPlayed(const std::filesystem::path& map, const std::filesystem
 
 // Draws a level until one passes the checker and, when playtesting, until the
 // bot wins it about as often as its place on the curve asks (and at least
-// twice); with none in the band after a number of draws, the nearest.
+// twice); with none in the band after a number of draws, the nearest. A level
+// whose every draw plays itself is drawn again with a bomber fewer.
 bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const std::filesystem::path& work) {
-  const Plan plan = PlanFor(index);
+  Plan plan = PlanFor(index);
   const std::filesystem::path path = dir / (plan.Key() + ".tmj");
   const auto [low, high] = WinBand(index);
+  const Trial trial = TrialFor(index);
   std::string best;
   double bestMiss = 1e9;
   Playtest bestTest;
@@ -785,7 +804,14 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
   std::string before;
   const bool existed = std::filesystem::exists(path);
   if (existed) before = std::string(std::istreambuf_iterator<char>(std::ifstream(path).rdbuf()), {});
-  for (int attempt = 0; attempt < 3000; ++attempt) {
+  constexpr int kAttempts = 3000;  // for each number of bombers
+  for (int attempt = 0; attempt < 3 * kAttempts; ++attempt) {
+    if (attempt > 0 && attempt % kAttempts == 0) {
+      // Where no draw passed (the bombers cleared each one by themselves),
+      // the level has one bomber fewer.
+      if (played > 0 || plan.bombers <= 1) break;
+      --plan.bombers;
+    }
     std::mt19937 rng(static_cast<unsigned>(7919 * (index + 1) + 104729 * attempt));
     Maze maze(plan, rng);
     if (!maze.Draw()) {
@@ -806,9 +832,10 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
       continue;
     }
     if (!playtest) return true;
-    const Playtest test = PlayWithBot(path, work);
-    const double share = static_cast<double>(test.wins) / kTrialSeeds;
-    const double miss = test.wins < kLeastWins ? 1.0 + (kLeastWins - test.wins) : std::max({0.0, low - share, share - high});
+    const Playtest test = PlayWithBot(path, work, trial.seeds);
+    const double share = static_cast<double>(test.wins) / trial.seeds;
+    const double miss =
+        test.wins < trial.leastWins ? 1.0 + (trial.leastWins - test.wins) : std::max({0.0, low - share, share - high});
     if (miss < bestMiss) {
       bestMiss = miss;
       best = text;
@@ -818,8 +845,8 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
   }
   if (playtest && !best.empty()) {
     std::ofstream(path) << best;
-    std::printf("%s: won %d of %d (median %.0f s)\n", plan.Key().c_str(), bestTest.wins, kTrialSeeds, bestTest.medianSeconds);
-    return bestTest.wins >= kLeastWins;
+    std::printf("%s: won %d of %d (median %.0f s)\n", plan.Key().c_str(), bestTest.wins, trial.seeds, bestTest.medianSeconds);
+    return bestTest.wins >= trial.leastWins;
   }
   if (existed) std::ofstream(path) << before;
   else std::filesystem::remove(path);
