@@ -20,10 +20,11 @@
 // drawn again from the next seed, and so is one that plays itself when left
 // alone (a level none of whose draws passes is drawn again with a bomber
 // fewer). Then the bot, playing as a person would, plays it with seeds 1..20
-// (season 3: 1..80) (unless --no-playtest): a level is kept when the bot wins
-// it about as often as its place on the road asks (season 1 nearly always,
-// season 2 from 86% to 78%, season 3 from 62% to 58%), and at least 9 of 20
-// times (43 of 80). The curve is then measured on other seeds (level_curve).
+// (season 3: 1..80, and again on 81..160) (unless --no-playtest): a level is
+// kept when the bot wins it about as often as its place on the road asks
+// (season 1 nearly always, season 2 from 86% to 78%, season 3 from 65% to
+// 63%), and at least 9 of 20 times (43 of 80). The curve is then measured on
+// other seeds (level_curve).
 
 #include <algorithm>
 #include <cmath>
@@ -739,10 +740,15 @@ constexpr double kTrialSeconds = 240;
 // (no level is won less often). Season 3 sits near the middle of the curve,
 // where a level chosen on few seeds is one that was lucky on them: it is
 // tried on four times as many.
+// A draw of season 3 that lies in its band on those seeds is played again on
+// as many others (81..160), and kept only when it lies near the band there
+// too (within `confirmSlack`): chosen among many draws on the same seeds, the
+// one in the band is mostly one that was lucky on them.
 struct Trial {
   int seeds, leastWins;
+  double confirmSlack;  // 0: no second round
 };
-Trial TrialFor(int index) { return index / 22 < 2 ? Trial{20, 9} : Trial{80, 43}; }
+Trial TrialFor(int index) { return index / 22 < 2 ? Trial{20, 9, 0.0} : Trial{80, 43, 0.05}; }
 
 // The share of the bot's tries a level should be won in, by its place on the
 // whole road: nearly always at first, about half of the time at the end.
@@ -751,7 +757,7 @@ std::pair<double, double> WinBand(int index) {
   switch (index / 22) {
     case 0: return {0.95, 1.0};
     case 1: return {0.82 - 0.08 * t, 0.9 - 0.08 * t};
-    default: return {0.58 - 0.04 * t, 0.66 - 0.04 * t};
+    default: return {0.62 - 0.02 * t, 0.68 - 0.02 * t};
   }
 }
 
@@ -760,11 +766,11 @@ struct Playtest {
   double medianSeconds = 0;
 };
 
-Playtest PlayWithBot(const std::filesystem::path& map, const std::filesystem::path& work, int seeds) {
+Playtest PlayWithBot(const std::filesystem::path& map, const std::filesystem::path& work, int firstSeed, int seeds) {
   Playtest result;
   std::vector<double> times;
   const std::string store = (work / "prefs.db").string();
-  for (int seed = 1; seed <= seeds; ++seed) {
+  for (int seed = firstSeed; seed < firstSeed + seeds; ++seed) {
     for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(store + tail);
     const gb::BotTrial trial = gb::PlayLevelWithBot(map.string(), static_cast<uint64_t>(seed), kTrialSeconds, store, gb::kPersonReaction);
     if (trial.end == gb::BotTrial::End::kWon) times.push_back(trial.seconds);
@@ -832,10 +838,19 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
       continue;
     }
     if (!playtest) return true;
-    const Playtest test = PlayWithBot(path, work, trial.seeds);
-    const double share = static_cast<double>(test.wins) / trial.seeds;
-    const double miss =
-        test.wins < trial.leastWins ? 1.0 + (trial.leastWins - test.wins) : std::max({0.0, low - share, share - high});
+    Playtest test = PlayWithBot(path, work, 1, trial.seeds);
+    const auto missOf = [&](const Playtest& t, double slack) {
+      const double share = static_cast<double>(t.wins) / trial.seeds;
+      return t.wins < trial.leastWins ? 1.0 + (trial.leastWins - t.wins)
+                                      : std::max({0.0, low - slack - share, share - high - slack});
+    };
+    double miss = missOf(test, 0.0);
+    if (miss == 0.0 && trial.confirmSlack > 0.0) {
+      test = PlayWithBot(path, work, trial.seeds + 1, trial.seeds);
+      // Off the band there: near, but after every draw that held in both rounds.
+      miss = missOf(test, trial.confirmSlack);
+      if (miss > 0.0) miss += 1e-3;
+    }
     if (miss < bestMiss) {
       bestMiss = miss;
       best = text;
