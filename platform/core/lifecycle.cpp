@@ -293,6 +293,7 @@ void Engine::DestroyTree(GameObject& object) {
   if (object.activeInHierarchy_) DeactivateSubtree(object);
   for (GameObject* o : doomed) o->destroying_ = true;
   EndSequencesOfInactiveOwners();
+  const auto shapeBefore = sceneVersion_;
   for (ObjectRef& ref : refs) {
     GameObject* o = ref.get();
     if (!o) continue;
@@ -302,9 +303,12 @@ void Engine::DestroyTree(GameObject& object) {
       if (c->awoken_ && !c->destroyed_) c->OnDestroy();
     }
   }
-  // OnDestroy may have added children; take the tree again.
-  doomed.clear();
-  CollectSubtree(object, doomed);
+  // OnDestroy may have added children or moved some away (each bumps the
+  // scene's version); then the tree is taken again.
+  if (sceneVersion_ != shapeBefore) {
+    doomed.clear();
+    CollectSubtree(object, doomed);
+  }
   if (GameObject* parent = object.parent_) {
     auto& siblings = parent->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());

@@ -112,6 +112,51 @@ TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrame) {
   EXPECT_EQ(Only(steps, "A"), (Steps{"A:FixedUpdate", "A:Update", "A:OnDisable", "A:OnDestroy"}));
 }
 
+// Runs what it is given as its object is destroyed.
+class OnDestroyHook : public Component {
+  GB_COMPONENT(OnDestroyHook)
+
+ public:
+  std::function<void()> hook;
+
+ protected:
+  void OnDestroy() override {
+    if (hook) hook();
+  }
+};
+
+// What an object's OnDestroy does to its own tree is what goes: a child it
+// makes there goes with it, a child it moves out stays, and a tree left as it
+// was goes whole.
+TEST_F(LifecycleTest, AnOnDestroyThatReshapesItsTreeIsFollowed) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& root, GameObject& child)> reshape;
+    bool childStays;
+  };
+  ObjectRef made;
+  const std::vector<Case> cases = {
+      {"left alone", [](GameObject&, GameObject&) {}, false},
+      {"a child made", [&](GameObject& root, GameObject&) { made = ObjectRef(engine.CreateObject("Made", &root)); }, false},
+      {"a child moved out", [](GameObject&, GameObject& child) { child.SetParent(nullptr); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build();
+    made = ObjectRef();
+    GameObject* root = engine.CreateObject("Root");
+    GameObject* child = engine.CreateObject("Child", root);
+    const ObjectRef grandchild(engine.CreateObject("Grandchild", child));
+    root->AddComponent<OnDestroyHook>()->hook = [&c, root, child] { c.reshape(*root, *child); };
+    const ObjectRef rootRef(root), childRef(child);
+    engine.DestroyImmediate(root);
+    EXPECT_FALSE(rootRef);
+    EXPECT_EQ(static_cast<bool>(childRef), c.childStays);
+    EXPECT_EQ(static_cast<bool>(grandchild), c.childStays) << "a grandchild goes or stays with its parent";
+    EXPECT_FALSE(made) << "a child made as its parent goes goes too";
+  }
+}
+
 TEST_F(LifecycleTest, InstantiatedCopiesAreCreatedAtOnceAndStartNextFrame) {
   Build();
   Frames(1);
