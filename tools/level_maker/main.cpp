@@ -814,8 +814,9 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
   for (int attempt = 0; attempt < 3 * kAttempts; ++attempt) {
     if (attempt > 0 && attempt % kAttempts == 0) {
       // Where no draw passed (the bombers cleared each one by themselves),
-      // the level has one bomber fewer.
-      if (played > 0 || plan.bombers <= 1) break;
+      // the level has one bomber fewer; a special level keeps the bombers
+      // its title names.
+      if (played > 0 || plan.bombers <= 1 || plan.title[0]) break;
       --plan.bombers;
     }
     std::mt19937 rng(static_cast<unsigned>(7919 * (index + 1) + 104729 * attempt));
