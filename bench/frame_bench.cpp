@@ -71,8 +71,13 @@ void Replay(SDL_Renderer* r, const std::vector<gb::Renderer::DrawCall>& calls) {
         SDL_SetTextureBlendMode(c.texture, c.blend);
         SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(c.texture, c.a);
-        SDL_RenderCopyExF(r, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst, c.degrees, nullptr,
-                          static_cast<SDL_RendererFlip>(c.flip));
+        // The game's own call: the plain copy for what is not turned or flipped.
+        if (c.degrees == 0 && c.flip == 0) {
+          SDL_RenderCopyF(r, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst);
+        } else {
+          SDL_RenderCopyExF(r, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst, c.degrees, nullptr,
+                            static_cast<SDL_RendererFlip>(c.flip));
+        }
         break;
     }
   }
