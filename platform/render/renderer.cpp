@@ -15,6 +15,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/log/log.h"
+#include "platform/render/blend_fill.h"
 #include "platform/render/camera.h"
 #include "platform/render/text.h"
 
@@ -687,10 +688,37 @@ void Renderer::FillRect(Rect destination, Color color) {
   // An opaque fill covers what is under it: the same pixels without the
   // blending's cost (a screen's backdrop, every frame).
   const bool opaque = Byte(color.a) == 255;
-  if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_RenderFillRectF(renderer_, &rect);
-  if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (opaque || !BlendOnTarget(rect, color)) {
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRectF(renderer_, &rect);
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
   Record({DrawCall::Kind::kFill, nullptr, {}, rect, 0, 0, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)});
+}
+
+bool Renderer::BlendOnTarget(const SDL_FRect& rect, Color color) {
+  // Only a large fill straight onto the headless picture, whose pixels are ours.
+  if (!target_ || !software_ || SDL_GetRenderTarget(renderer_) != nullptr || rect.w * rect.h < 4096) return false;
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  if (sx != 1 || sy != 1) return false;
+  // What the software renderer would cover: each number cut to a whole
+  // pixel, moved by the viewport, inside the clip.
+  SDL_Rect view{};
+  SDL_RenderGetViewport(renderer_, &view);
+  SDL_Rect area{static_cast<int>(rect.x) + view.x, static_cast<int>(rect.y) + view.y, std::max(static_cast<int>(rect.w), 1),
+                std::max(static_cast<int>(rect.h), 1)};
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    clip.x += view.x;
+    clip.y += view.y;
+    if (!SDL_IntersectRect(&area, &clip, &area)) return true;
+  }
+  // What was asked before lands first.
+  if (SDL_RenderFlush(renderer_) != 0) return false;
+  BlendFill(target_, area, {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)});
+  return true;
 }
 
 void Renderer::DrawTexture(SDL_Texture* texture, Rect pixelDestination, Color tint) {

@@ -225,6 +225,9 @@ class Renderer : public EngineService {
   };
   bool DrawStamped(const SpriteDef& sprite, SDL_Texture* atlas, const SDL_Rect& src, const SDL_FRect& dst, Color tint);
   std::map<StampKey, SDL_Texture*> stamps_;
+  // A large translucent fill onto the headless picture, blended there by our
+  // own loop (see BlendFill); false when SDL must draw it.
+  bool BlendOnTarget(const SDL_FRect& rect, Color color);
   bool stamping_ = false;
   bool toldFirstFrame_ = false;
   bool software_ = false;

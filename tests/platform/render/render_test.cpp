@@ -2,9 +2,11 @@
 // three languages, labels that do not re-render, and repeatable screenshots.
 
 #include <functional>
+#include <random>
 
 #include <SDL.h>
 
+#include "platform/render/blend_fill.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text.h"
@@ -169,6 +171,46 @@ TEST_F(RenderTest, TheMazesStillPictureIsRedrawnOnlyWhenItChangesAndShowsTheSame
   }
   EXPECT_EQ(renderer.stamps(), 2u) << "the floor and the wall, each at its one size";
   renderer.KeepStillPictures(true);
+}
+
+// Our blended fill makes SDL's own pixels: every channel of every pixel, for
+// colours from clear to nearly solid, over pixels of every value (their alpha
+// too), and cut at the surface's edges.
+TEST(BlendFill, MakesTheSamePixelsAsSdlsOwnFill) {
+  const struct {
+    SDL_Color color;
+    SDL_Rect rect;
+  } cases[] = {
+      {{0, 0, 0, 140}, {0, 0, 256, 256}},          // the start panel's dimmer
+      {{255, 255, 255, 1}, {3, 5, 203, 100}},      // all but clear, and a width not of fours
+      {{255, 128, 7, 254}, {0, 0, 256, 256}},      // all but solid
+      {{12, 200, 99, 77}, {-40, 200, 400, 100}},   // out over the edges
+      {{90, 90, 90, 0}, {0, 0, 256, 256}},         // clear: nothing changes
+  };
+  std::mt19937 rng(7);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "alpha " << int{c.color.a} << " at " << c.rect.x << "," << c.rect.y);
+    SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(ours && theirs);
+    auto* a = static_cast<uint32_t*>(ours->pixels);
+    auto* b = static_cast<uint32_t*>(theirs->pixels);
+    // Row 0 holds every byte value in every channel; the rest is random.
+    for (int i = 0; i < 256 * 256; ++i) a[i] = b[i] = i < 256 ? static_cast<uint32_t>(i) * 0x01010101u : rng();
+    BlendFill(ours, c.rect, c.color);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(theirs);
+    ASSERT_NE(sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, c.color.r, c.color.g, c.color.b, c.color.a);
+    SDL_RenderFillRect(sdl, &c.rect);
+    SDL_RenderFlush(sdl);
+    int differ = 0;
+    for (int i = 0; i < 256 * 256; ++i) differ += a[i] != b[i];
+    EXPECT_EQ(differ, 0);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(theirs);
+  }
 }
 
 }  // namespace
