@@ -17,8 +17,8 @@ Json FloatJson(float value);
 // The same digits without std::to_chars, for standard libraries that lack it.
 std::string ShortestFloatText(float value);
 
-// Parses the JSON text of a file. Nesting is bounded before the parser sees
-// the text, so a hostile file cannot exhaust the stack; on a fault nothing,
+// Parses the JSON text of a file. Nesting is bounded before the library's
+// parser sees the text, so a hostile file cannot exhaust the stack; on a fault nothing,
 // and error names the file and the place ("FILE: not valid JSON, at line 3,
 // column 14").
 std::optional<Json> ParseJsonText(const std::string& text, const std::string& file, std::string& error,

@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/game_object.h"
+#include "platform/core/json_reader.h"
 
 namespace gb {
 
@@ -321,6 +322,8 @@ void ComponentRefJson(const Component* component, Json& out) {
 }
 
 std::optional<Json> ParseJsonText(const std::string& text, const std::string& file, std::string& error, int maxNesting) {
+  // Read quickly, nested no deeper than allowed; else found out where it fails.
+  if (std::optional<Json> quick = ReadJsonQuickly(text, maxNesting)) return quick;
   int depth = 0;
   bool inString = false, escaped = false;
   for (size_t i = 0; i < text.size(); ++i) {
