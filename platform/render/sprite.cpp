@@ -1,6 +1,7 @@
 #include "platform/render/sprite.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <deque>
@@ -38,16 +39,27 @@ Library& Lib() {
   return library;
 }
 
-// The words of a line, split at spaces and tabs.
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
+// The words of a line, split at spaces and tabs: the first ten of them, and
+// how many there are (a sprite's line has nine at most).
+struct LineWords {
+  std::array<std::string_view, 10> word;
+  size_t count = 0;
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  std::string_view operator[](size_t i) const { return word[i]; }
+};
+
+LineWords Words(std::string_view line) {
+  LineWords words;
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   size_t at = 0;
-  while (at < line.size()) {
-    const size_t start = line.find_first_not_of(" \t\r", at);
-    if (start == std::string_view::npos) break;
-    const size_t end = std::min(line.find_first_of(" \t\r", start), line.size());
-    words.push_back(line.substr(start, end - start));
-    at = end;
+  for (;;) {
+    while (at < line.size() && space(line[at])) ++at;
+    if (at == line.size()) break;
+    const size_t start = at;
+    while (at < line.size() && !space(line[at])) ++at;
+    if (words.count < words.word.size()) words.word[words.count] = line.substr(start, at - start);
+    ++words.count;
   }
   return words;
 }
@@ -75,13 +87,14 @@ bool LoadIndex(Library& lib) {
   float ppu = 16.0f;
   int atlasIndex = -1;
   const std::string_view all(text);
+  lib.byName.reserve(static_cast<size_t>(std::count(all.begin(), all.end(), '\n')) + 1);  // a sprite a line, about
   size_t at = 0;
   for (int number = 1; at < all.size(); ++number) {
     const size_t end = std::min(all.find('\n', at), all.size());
     const std::string_view line = all.substr(at, end - at);
     at = end + 1;
     if (line.empty() || line[0] == '#') continue;
-    const std::vector<std::string_view> words = Words(line);
+    const LineWords words = Words(line);
     if (words.empty()) continue;
     const std::string_view first = words[0];
     auto fault = [&](const std::string& what) {
