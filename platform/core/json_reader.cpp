@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <version>
 
 namespace gb {
 namespace {
@@ -28,7 +29,6 @@ class Reader {
  private:
   // Deeper than this, the library reads it (it keeps no stack of calls).
   static constexpr int kDeepest = 256;
-  const int deepest_;
 
   void SkipSpace() {
     while (at_ < text_.size()) {
@@ -229,15 +229,20 @@ class Reader {
       if (fault != std::errc() || end != last) return false;
       out = v;
     } else {
+#if defined(__cpp_lib_to_chars)
       double v = 0;
       const auto [end, fault] = std::from_chars(first, last, v);
       if (fault != std::errc() || end != last) return false;
       out = v;
+#else
+      return false;  // a standard library that reads no floats (the browser build's): the JSON library reads them
+#endif
     }
     return true;
   }
 
   std::string_view text_;
+  const int deepest_;
   size_t at_ = 0;
 };
 
