@@ -18,13 +18,14 @@
 //   a power-up.
 // Every draw is run through the level checker; a draw the checker refuses is
 // drawn again from the next seed, and so is one that plays itself when left
-// alone (a level none of whose draws passes is drawn again with a bomber
-// fewer). Then the bot, playing as a person would, plays it with seeds 1..20
-// (season 3: 1..80, and again on 81..160) (unless --no-playtest): a level is
+// alone. Then the bot, playing as a person would, plays it with seeds 1..20
+// (season 3: 1..80, and again on 81..320) (unless --no-playtest): a level is
 // kept when the bot wins it about as often as its place on the road asks
 // (season 1 nearly always, season 2 from 86% to 78%, season 3 from 65% to
-// 63%), and at least 9 of 20 times (43 of 80). The curve is then measured on
-// other seeds (level_curve).
+// 63%), and at least 9 of 20 times (43 of 80). A level none of whose draws
+// passes, or none of whose draws is won as often as its band asks, is drawn
+// again with a bomber fewer; one whose every draw is won more often, with a
+// plain ghost more. The curve is then measured on other seeds (level_curve).
 
 #include <algorithm>
 #include <cmath>
@@ -741,14 +742,17 @@ constexpr double kTrialSeconds = 240;
 // where a level chosen on few seeds is one that was lucky on them: it is
 // tried on four times as many.
 // A draw of season 3 that lies in its band on those seeds is played again on
-// as many others (81..160), and kept only when it lies near the band there
-// too (within `confirmSlack`): chosen among many draws on the same seeds, the
-// one in the band is mostly one that was lucky on them.
+// three times as many others (81..320), and kept only when it lies near the
+// band there too (within `confirmSlack`): chosen among many draws on the same
+// seeds, the one in the band is mostly one that was lucky on them, and only
+// the second round says how often a player wins it. On 80 seeds that round
+// let through levels won 49% to 77% of the time on new seeds.
 struct Trial {
   int seeds, leastWins;
-  double confirmSlack;  // 0: no second round
+  int confirmSeeds;     // 0: no second round
+  double confirmSlack;
 };
-Trial TrialFor(int index) { return index / 22 < 2 ? Trial{20, 9, 0.0} : Trial{80, 43, 0.05}; }
+Trial TrialFor(int index) { return index / 22 < 2 ? Trial{20, 9, 0, 0.0} : Trial{80, 43, 240, 0.03}; }
 
 // The share of the bot's tries a level should be won in, by its place on the
 // whole road: nearly always at first, about half of the time at the end.
@@ -793,7 +797,8 @@ bool PlaysOnlyWhenPlayed(const std::filesystem::path& map, const std::filesystem
 // Draws a level until one passes the checker and, when playtesting, until the
 // bot wins it about as often as its place on the curve asks (and at least
 // twice); with none in the band after a number of draws, the nearest. A level
-// whose every draw plays itself is drawn again with a bomber fewer.
+// whose every draw plays itself, or is won less often than its band asks, is
+// drawn again with a bomber fewer.
 bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const std::filesystem::path& work) {
   Plan plan = PlanFor(index);
   const std::filesystem::path path = dir / (plan.Key() + ".tmj");
@@ -802,6 +807,8 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
   std::string best;
   double bestMiss = 1e9;
   Playtest bestTest;
+  int bestSeeds = trial.seeds;  // the round its figure comes from
+  double bestShare = 0;
   int played = 0;
   std::string lastRefusal;
   std::map<std::string, int> refusals;  // why draws were refused, for a level none passes
@@ -810,14 +817,22 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
   std::string before;
   const bool existed = std::filesystem::exists(path);
   if (existed) before = std::string(std::istreambuf_iterator<char>(std::ifstream(path).rdbuf()), {});
-  constexpr int kAttempts = 3000;  // for each number of bombers
+  constexpr int kAttempts = 3000;  // for each number of bombers and ghosts
   for (int attempt = 0; attempt < 3 * kAttempts; ++attempt) {
     if (attempt > 0 && attempt % kAttempts == 0) {
       // Where no draw passed (the bombers cleared each one by themselves),
-      // the level has one bomber fewer; a special level keeps the bombers
-      // its title names.
-      if (played > 0 || plan.bombers <= 1 || plan.title[0]) break;
-      --plan.bombers;
+      // or every one that did is won less often than its band asks, the
+      // level has one bomber fewer; where every one is won more often, a
+      // plain ghost more. A special level keeps the ghosts its title names.
+      const bool offBand = played > 0 && bestMiss > 0.0, tooHard = offBand && bestShare < low;
+      if (offBand && !tooHard && !plan.title[0] && plan.ghosts < 12) {
+        ++plan.ghosts;
+      } else if ((played > 0 && !tooHard) || plan.bombers <= 1 || plan.title[0]) {
+        break;
+      } else {
+        --plan.bombers;
+      }
+      played = 0;
     }
     std::mt19937 rng(static_cast<unsigned>(7919 * (index + 1) + 104729 * attempt));
     Maze maze(plan, rng);
@@ -840,29 +855,34 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
     }
     if (!playtest) return true;
     Playtest test = PlayWithBot(path, work, 1, trial.seeds);
-    const auto missOf = [&](const Playtest& t, double slack) {
-      const double share = static_cast<double>(t.wins) / trial.seeds;
-      return t.wins < trial.leastWins ? 1.0 + (trial.leastWins - t.wins)
-                                      : std::max({0.0, low - slack - share, share - high - slack});
+    int seeds = trial.seeds;
+    const auto missOf = [&](const Playtest& t, int leastWins, double slack) {
+      const double share = static_cast<double>(t.wins) / seeds;
+      return t.wins < leastWins ? 1.0 + (leastWins - t.wins) : std::max({0.0, low - slack - share, share - high - slack});
     };
-    double miss = missOf(test, 0.0);
-    if (miss == 0.0 && trial.confirmSlack > 0.0) {
-      test = PlayWithBot(path, work, trial.seeds + 1, trial.seeds);
+    double miss = missOf(test, trial.leastWins, 0.0);
+    if (miss == 0.0 && trial.confirmSeeds > 0) {
+      test = PlayWithBot(path, work, trial.seeds + 1, trial.confirmSeeds);
+      seeds = trial.confirmSeeds;
       // Off the band there: near, but after every draw that held in both rounds.
-      miss = missOf(test, trial.confirmSlack);
+      miss = missOf(test, 0, trial.confirmSlack);
       if (miss > 0.0) miss += 1e-3;
     }
     if (miss < bestMiss) {
       bestMiss = miss;
       best = text;
       bestTest = test;
+      bestSeeds = seeds;
+      bestShare = static_cast<double>(test.wins) / seeds;
     }
-    if (miss == 0.0 || ++played >= kPlaytestDraws) break;
+    if (miss == 0.0) break;
+    // Enough draws of this many bombers: on to one fewer, where that is asked.
+    if (++played >= kPlaytestDraws) attempt = (attempt / kAttempts + 1) * kAttempts - 1;
   }
   if (playtest && !best.empty()) {
     std::ofstream(path) << best;
-    std::printf("%s: won %d of %d (median %.0f s)\n", plan.Key().c_str(), bestTest.wins, trial.seeds, bestTest.medianSeconds);
-    return bestTest.wins >= trial.leastWins;
+    std::printf("%s: won %d of %d (median %.0f s)\n", plan.Key().c_str(), bestTest.wins, bestSeeds, bestTest.medianSeconds);
+    return bestTest.wins * trial.seeds >= trial.leastWins * bestSeeds;
   }
   if (existed) std::ofstream(path) << before;
   else std::filesystem::remove(path);
