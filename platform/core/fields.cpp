@@ -322,7 +322,8 @@ void ComponentRefJson(const Component* component, Json& out) {
 }
 
 std::optional<Json> ParseJsonText(const std::string& text, const std::string& file, std::string& error, int maxNesting) {
-  // Read quickly, nested no deeper than allowed; else found out where it fails.
+  // Read quickly, nested no deeper than allowed; what the quick reader leaves
+  // is checked and read as before, and a fault is placed.
   if (std::optional<Json> quick = ReadJsonQuickly(text, maxNesting)) return quick;
   int depth = 0;
   bool inString = false, escaped = false;

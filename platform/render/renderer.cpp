@@ -713,7 +713,9 @@ bool Renderer::BlendOnTarget(const SDL_FRect& rect, Color color) {
     SDL_RenderGetClipRect(renderer_, &clip);
     clip.x += view.x;
     clip.y += view.y;
-    if (!SDL_IntersectRect(&area, &clip, &area)) return true;
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&area, &clip, &inside)) return true;  // nothing of it shows
+    area = inside;
   }
   // What was asked before lands first.
   if (SDL_RenderFlush(renderer_) != 0) return false;
