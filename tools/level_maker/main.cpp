@@ -24,8 +24,9 @@
 // (season 1 nearly always, season 2 from 86% to 78%, season 3 from 65% to
 // 63%), and at least 9 of 20 times (43 of 80). A level none of whose draws
 // passes, or none of whose draws is won as often as its band asks, is drawn
-// again with a bomber fewer; one whose every draw is won more often, with a
-// plain ghost more. The curve is then measured on other seeds (level_curve).
+// again with a bomber fewer; one of season 3 whose every draw is won more
+// often, with a plain ghost more. The curve is then measured on other seeds
+// (level_curve).
 
 #include <algorithm>
 #include <cmath>
@@ -798,7 +799,8 @@ bool PlaysOnlyWhenPlayed(const std::filesystem::path& map, const std::filesystem
 // bot wins it about as often as its place on the curve asks (and at least
 // twice); with none in the band after a number of draws, the nearest. A level
 // whose every draw plays itself, or is won less often than its band asks, is
-// drawn again with a bomber fewer.
+// drawn again with a bomber fewer; one of season 3 whose every draw is won
+// more often, with a plain ghost more.
 bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const std::filesystem::path& work) {
   Plan plan = PlanFor(index);
   const std::filesystem::path path = dir / (plan.Key() + ".tmj");
@@ -822,10 +824,11 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
     if (attempt > 0 && attempt % kAttempts == 0) {
       // Where no draw passed (the bombers cleared each one by themselves),
       // or every one that did is won less often than its band asks, the
-      // level has one bomber fewer; where every one is won more often, a
-      // plain ghost more. A special level keeps the ghosts its title names.
+      // level has one bomber fewer; where every one is won more often, in
+      // season 3, a plain ghost more. A special level keeps the ghosts its
+      // title names.
       const bool offBand = played > 0 && bestMiss > 0.0, tooHard = offBand && bestShare < low;
-      if (offBand && !tooHard && !plan.title[0] && plan.ghosts < 12) {
+      if (offBand && !tooHard && plan.season == 3 && !plan.title[0] && plan.ghosts < 12) {
         ++plan.ghosts;
       } else if ((played > 0 && !tooHard) || plan.bombers <= 1 || plan.title[0]) {
         break;
@@ -876,7 +879,7 @@ bool MakeLevel(int index, const std::filesystem::path& dir, bool playtest, const
       bestShare = static_cast<double>(test.wins) / seeds;
     }
     if (miss == 0.0) break;
-    // Enough draws of this many bombers: on to one fewer, where that is asked.
+    // Enough draws of this plan: on to the next (a bomber fewer or a ghost more), where that is asked.
     if (++played >= kPlaytestDraws) attempt = (attempt / kAttempts + 1) * kAttempts - 1;
   }
   if (playtest && !best.empty()) {
