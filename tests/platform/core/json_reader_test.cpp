@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <version>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,12 @@ bool Same(const Json& a, const Json& b) {
 // (which may read it or find a fault). Either way, it never reads otherwise.
 enum class Who { kQuick, kLibrary };
 
+#if defined(__cpp_lib_to_chars)
+constexpr bool kReadsFloats = true;
+#else
+constexpr bool kReadsFloats = false;  // the browser build's standard library: floats go to the library
+#endif
+
 void Agrees(const std::string& text, Who expected) {
   SCOPED_TRACE(text.size() < 200 ? text : text.substr(0, 200));
   const std::optional<Json> quick = ReadJsonQuickly(text);
@@ -51,7 +58,10 @@ void Agrees(const std::string& text, Who expected) {
     ASSERT_FALSE(library.is_discarded()) << "read what the library finds broken";
     EXPECT_TRUE(Same(*quick, library)) << quick->dump() << " against " << library.dump();
   }
-  EXPECT_EQ(quick ? Who::kQuick : Who::kLibrary, expected);
+  // Where floats go to the library, so may whatever holds one.
+  if (expected == Who::kLibrary || kReadsFloats) {
+    EXPECT_EQ(quick ? Who::kQuick : Who::kLibrary, expected);
+  }
 }
 
 TEST(JsonReader, ReadsWhatTheLibraryReadsAndLeavesTheRest) {
