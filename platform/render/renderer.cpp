@@ -300,6 +300,12 @@ struct LookHash {
 
 }  // namespace
 
+void Renderer::SetPictureView() {
+  if (pictureAt_.x == 0 && pictureAt_.y == 0) return;  // a whole-screen picture keeps the texture's own view
+  const SDL_Rect view{-pictureAt_.x, -pictureAt_.y, pictureAt_.x + viewport_.outputWidth, pictureAt_.y + viewport_.outputHeight};
+  SDL_RenderSetViewport(renderer_, &view);
+}
+
 bool Renderer::DrawStamped(const SpriteDef& sprite, SDL_Texture* atlas, const SDL_Rect& src, const SDL_FRect& dst, Color tint) {
   if (!stamping_ || !software_ || Byte(tint.a) != 255 || !SpriteLibrary::HardEdged(sprite)) return false;
   // Where the software renderer puts the copy: each of its numbers cut to a whole pixel.
@@ -307,7 +313,7 @@ bool Renderer::DrawStamped(const SpriteDef& sprite, SDL_Texture* atlas, const SD
   if (at.w <= 0 || at.h <= 0 || (at.w == src.w && at.h == src.h)) return false;
   // Only a copy that lies whole inside the clip and the picture: a cut one
   // samples its tile from another start.
-  SDL_Rect bounds{0, 0, viewport_.outputWidth, viewport_.outputHeight};
+  SDL_Rect bounds = stampArea_;
   if (SDL_RenderIsClipEnabled(renderer_)) {
     SDL_Rect clip{};
     SDL_RenderGetClipRect(renderer_, &clip);
@@ -338,6 +344,7 @@ bool Renderer::DrawStamped(const SpriteDef& sprite, SDL_Texture* atlas, const SD
     SDL_RenderCopy(renderer_, atlas, &src, nullptr);
     SDL_SetTextureBlendMode(atlas, blend);
     SDL_SetRenderTarget(renderer_, drawing);
+    SetPictureView();
     ApplyClip();
     SDL_SetTextureBlendMode(stamp, SpriteLibrary::Opaque(sprite) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     it = stamps_.emplace(key, stamp).first;
@@ -397,6 +404,7 @@ bool Renderer::DrawKept(const void* owner, uint64_t key, const std::function<voi
       SDL_RenderClear(renderer_);
     }
     ApplyClip();
+    stampArea_ = {0, 0, w, h};
     stamping_ = true;
     draw();
     stamping_ = false;
@@ -462,9 +470,26 @@ bool Renderer::DrawStillRun(size_t index, const std::vector<Drawable>& sorted, s
     look.Add(sorted[i].drawable);
     look.Add(sorted[i].drawable->lookKey());
   }
+  // Only where its layers draw: a picture over what moves is clear elsewhere.
+  // The software renderer keeps just that part (less memory to fill at a
+  // start): it draws into it moved by whole pixels, as it places every copy.
+  SDL_Rect area{0, 0, w, h};
+  if (!bottom) {
+    float x0 = static_cast<float>(w), y0 = static_cast<float>(h), x1 = 0, y1 = 0;
+    for (size_t i = begin; i < end; ++i) {
+      const Rect r = viewport_.ToPixels(sorted[i].drawable->lookBounds(camera));
+      if (r.w <= 0 || r.h <= 0) continue;
+      x0 = std::min(x0, r.x), y0 = std::min(y0, r.y), x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
+    }
+    const int left = std::max(0, static_cast<int>(std::floor(x0)) - 1), top = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+    const int right = std::min(w, static_cast<int>(std::ceil(x1)) + 1), down = std::min(h, static_cast<int>(std::ceil(y1)) + 1);
+    area = {left, top, std::max(0, right - left), std::max(0, down - top)};
+    if (area.w == 0 || area.h == 0) return true;  // nothing to show
+  }
+  const SDL_Rect held = software_ ? area : SDL_Rect{0, 0, w, h};  // what the picture's texture holds
   if (stills_.size() <= index) stills_.resize(index + 1);
   StillPicture& picture = stills_[index];
-  if (!SizePicture(picture, w, h)) {
+  if (!SizePicture(picture, held.w, held.h)) {
     stillFailed_ = true;
     if (bottom) FillRect(camera.playArea, camera.background);
     return false;
@@ -489,24 +514,16 @@ bool Renderer::DrawStillRun(size_t index, const std::vector<Drawable>& sorted, s
     } else {
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     }
+    pictureAt_ = {held.x, held.y};
+    SetPictureView();
     SDL_RenderClear(renderer_);
+    stampArea_ = held;
     stamping_ = true;
     for (size_t i = begin; i < end; ++i) sorted[i].drawable->DrawWorld(*this, camera);
     stamping_ = false;
-    if (bottom) {
-      picture.bounds = {0, 0, w, h};
-    } else {
-      // Only where its layers draw: the rest of the picture is clear.
-      float x0 = static_cast<float>(w), y0 = static_cast<float>(h), x1 = 0, y1 = 0;
-      for (size_t i = begin; i < end; ++i) {
-        const Rect r = viewport_.ToPixels(sorted[i].drawable->lookBounds(camera));
-        if (r.w <= 0 || r.h <= 0) continue;
-        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y), x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
-      }
-      const int left = std::max(0, static_cast<int>(std::floor(x0)) - 1), top = std::max(0, static_cast<int>(std::floor(y0)) - 1);
-      const int right = std::min(w, static_cast<int>(std::ceil(x1)) + 1), down = std::min(h, static_cast<int>(std::ceil(y1)) + 1);
-      picture.bounds = {left, top, std::max(0, right - left), std::max(0, down - top)};
-    }
+    pictureAt_ = {};
+    picture.bounds = area;
+    picture.at = {held.x, held.y};
     camera.shake = shake;
     SDL_SetRenderTarget(renderer_, nullptr);
     ApplyClip();
@@ -521,9 +538,10 @@ bool Renderer::DrawStillRun(size_t index, const std::vector<Drawable>& sorted, s
   const float dx = std::round(pushed.x * viewport_.scale), dy = std::round(pushed.y * viewport_.scale);
   // Pushed aside, the bottom picture leaves a strip of the play area bare.
   if (bottom && (dx != 0 || dy != 0)) FillRect(camera.playArea, camera.background);
-  const SDL_Rect src = picture.bounds;
-  const SDL_FRect dst{static_cast<float>(src.x) + dx, static_cast<float>(src.y) + dy, static_cast<float>(src.w),
-                      static_cast<float>(src.h)};
+  const SDL_Rect& out = picture.bounds;
+  const SDL_Rect src{out.x - picture.at.x, out.y - picture.at.y, out.w, out.h};
+  const SDL_FRect dst{static_cast<float>(out.x) + dx, static_cast<float>(out.y) + dy, static_cast<float>(out.w),
+                      static_cast<float>(out.h)};
   if (src.w > 0 && src.h > 0) CopyPicture(picture.texture, src, dst, bottom ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   return true;
 }

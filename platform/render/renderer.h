@@ -202,7 +202,8 @@ class Renderer : public EngineService {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     uint64_t key = 0;
-    SDL_Rect bounds{};  // output pixels it holds
+    SDL_Rect bounds{};  // output pixels it shows
+    SDL_Point at{};     // where its texture's first pixel lies in the output
   };
   // Gives the picture a target texture of w x h (a fresh one when the size
   // changed); false when the device makes none.
@@ -229,6 +230,11 @@ class Renderer : public EngineService {
   // own loop (see BlendFill); false when SDL must draw it.
   bool BlendOnTarget(const SDL_FRect& rect, Color color);
   bool stamping_ = false;
+  SDL_Rect stampArea_{};  // while a picture is drawn: the output pixels it holds
+  // While a part-screen picture is drawn: where it lies in the output; its
+  // view is moved so that what is drawn in output pixels lands in it.
+  SDL_Point pictureAt_{};
+  void SetPictureView();
   bool toldFirstFrame_ = false;
   bool software_ = false;
   std::vector<Rect> clips_;
