@@ -301,8 +301,9 @@ struct LookHash {
 }  // namespace
 
 void Renderer::SetPictureView() {
-  if (pictureAt_.x == 0 && pictureAt_.y == 0) return;  // a whole-screen picture keeps the texture's own view
-  const SDL_Rect view{-pictureAt_.x, -pictureAt_.y, pictureAt_.x + viewport_.outputWidth, pictureAt_.y + viewport_.outputHeight};
+  const int x = stampArea_.x, y = stampArea_.y;
+  if (x == 0 && y == 0) return;  // a whole-screen picture keeps the texture's own view
+  const SDL_Rect view{-x, -y, x + viewport_.outputWidth, y + viewport_.outputHeight};
   SDL_RenderSetViewport(renderer_, &view);
 }
 
@@ -514,14 +515,12 @@ bool Renderer::DrawStillRun(size_t index, const std::vector<Drawable>& sorted, s
     } else {
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     }
-    pictureAt_ = {held.x, held.y};
+    stampArea_ = held;
     SetPictureView();
     SDL_RenderClear(renderer_);
-    stampArea_ = held;
     stamping_ = true;
     for (size_t i = begin; i < end; ++i) sorted[i].drawable->DrawWorld(*this, camera);
     stamping_ = false;
-    pictureAt_ = {};
     picture.bounds = area;
     picture.at = {held.x, held.y};
     camera.shake = shake;

@@ -226,15 +226,14 @@ class Renderer : public EngineService {
   };
   bool DrawStamped(const SpriteDef& sprite, SDL_Texture* atlas, const SDL_Rect& src, const SDL_FRect& dst, Color tint);
   std::map<StampKey, SDL_Texture*> stamps_;
+  bool stamping_ = false;
+  SDL_Rect stampArea_{};  // while a picture is drawn: the output pixels it holds
+  // While a part-screen picture is drawn, its view is moved by where it lies
+  // in the output, so that what is drawn in output pixels lands in it.
+  void SetPictureView();
   // A large translucent fill onto the headless picture, blended there by our
   // own loop (see BlendFill); false when SDL must draw it.
   bool BlendOnTarget(const SDL_FRect& rect, Color color);
-  bool stamping_ = false;
-  SDL_Rect stampArea_{};  // while a picture is drawn: the output pixels it holds
-  // While a part-screen picture is drawn: where it lies in the output; its
-  // view is moved so that what is drawn in output pixels lands in it.
-  SDL_Point pictureAt_{};
-  void SetPictureView();
   bool toldFirstFrame_ = false;
   bool software_ = false;
   std::vector<Rect> clips_;
