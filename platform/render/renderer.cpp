@@ -253,6 +253,8 @@ void Renderer::RenderFrame() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   Record({DrawCall::Kind::kClear});
+  const std::vector<Overlay*> overlays(overlays_);
+  for (Overlay* overlay : overlays) overlay->PrepareOverlay(*this);
 
   if (Camera2D* camera = Camera2D::main.get(); camera && camera->isActiveAndEnabled()) {
     camera->outputScale = viewport_.scale;
@@ -282,7 +284,7 @@ void Renderer::RenderFrame() {
     }
     PopClip();
   }
-  for (Overlay* overlay : std::vector<Overlay*>(overlays_)) overlay->DrawOverlay(*this);
+  for (Overlay* overlay : overlays) overlay->DrawOverlay(*this);
   rendered_ = true;
 }
 

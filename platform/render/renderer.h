@@ -71,6 +71,8 @@ class WorldDrawable {
 class Overlay {
  public:
   virtual ~Overlay() = default;
+  // Before the world is drawn: work that can go on beside it.
+  virtual void PrepareOverlay(class Renderer&) {}
   virtual void DrawOverlay(class Renderer& renderer) = 0;
 };
 

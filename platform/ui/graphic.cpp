@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL.h>
+
 #include "platform/render/renderer.h"
 
 namespace gb {
@@ -56,7 +58,69 @@ void Image::Describe(FieldVisitor& v) {
   v.Field("borderScale", borderScale);
 }
 
+// A label's picture made ahead of its drawing: what it is made for, the
+// size the fit gave and the picture, until DrawGraphic takes it.
+struct Text::Ahead : TextJob {
+  std::string text;
+  Look look;
+  bool fit = false;  // the size is fitted by the job
+  int pixelSize = 0;
+  SDL_Surface* picture = nullptr;
+  ~Ahead() override {
+    if (picture) SDL_FreeSurface(picture);
+  }
+  void Run(FontSet& fonts) override {
+    if (fit) pixelSize = Fitted(fonts, text, look);
+    picture = RenderCaption(fonts, text, look.style, pixelSize, look.wrapPixels);
+  }
+};
+
+Text::Look Text::LookIn(const Viewport& view, const RectTransform& rect) const {
+  const Rect layout = rect.LayoutRect();
+  const float layoutWidthPx = layout.w * view.scale;
+  const int fullSize = std::max(4, static_cast<int>(std::lround(static_cast<float>(fontSize) * view.scale)));
+  Look look;
+  look.fit = {bold, fullSize, layoutWidthPx, wrap ? layout.h * view.scale : 0.0f};
+  look.wrap = wrap;
+  look.wrapPixels = wrap ? std::max(1, static_cast<int>(layoutWidthPx)) : 0;
+  look.style.size = fontSize;
+  look.style.bold = bold;
+  look.style.color = {color.r, color.g, color.b, 1.0f};
+  look.style.outline = outline;
+  look.style.lines = horizontal == Align::kCenter ? TextStyle::Lines::kCenter
+                     : horizontal == Align::kEnd  ? TextStyle::Lines::kRight
+                                                  : TextStyle::Lines::kLeft;
+  return look;
+}
+
+int Text::Fitted(FontSet& fonts, const std::string& text, const Look& look) {
+  const FitKey& k = look.fit;
+  return look.wrap ? FitWrappedSize(fonts, text, k.bold, k.pixelSize, k.widthPixels, k.heightPixels)
+                   : FitSize(fonts, text, k.bold, k.pixelSize, k.widthPixels);
+}
+
+std::shared_ptr<TextJob> Text::RenderAhead(const Renderer& renderer, const RectTransform& rect, Color tint) {
+  ahead_.reset();
+  const Rect area = rect.ScreenRect();
+  if (text_.empty() || (color * tint).a <= 0.0f || area.w <= 0.0f || area.h <= 0.0f) return nullptr;
+  Look look = LookIn(renderer.viewport(), rect);
+  const bool fit = shrinkToFit && !FitHolds(look);
+  const int pixelSize = !shrinkToFit ? look.fit.pixelSize : fittedSize_;
+  if (!fit && texture_.Holds(renderer, text_, look.style, pixelSize, look.wrapPixels)) return nullptr;
+  auto ahead = std::make_shared<Ahead>();
+  ahead->text = text_;
+  ahead->look = std::move(look);
+  ahead->fit = fit;
+  ahead->pixelSize = pixelSize;
+  ahead_ = ahead;
+  return ahead;
+}
+
 void Text::DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint) {
+  // What was made ahead for this frame, if anything: taken now or let go.
+  const std::shared_ptr<Ahead> ahead = std::move(ahead_);
+  ahead_.reset();
+  if (ahead) ahead->Await();
   if (text_.empty()) return;
   const Rect area = rect.ScreenRect();
   const Color c = color * tint;
@@ -65,32 +129,25 @@ void Text::DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint
   const RectTransform::Affine visual = rect.VisualTransform();
   // The picture is made at the unscaled size and drawn scaled, so a label that
   // pops in does not render again every frame of the animation.
-  const Rect layout = rect.LayoutRect();
-  const float layoutWidthPx = layout.w * view.scale;
-  const int fullSize = std::max(4, static_cast<int>(std::lround(static_cast<float>(fontSize) * view.scale)));
-  const int wrapPx = wrap ? std::max(1, static_cast<int>(layoutWidthPx)) : 0;
-  int pixelSize = fullSize;
+  const Look look = LookIn(view, rect);
+  int pixelSize = look.fit.pixelSize;
   if (shrinkToFit) {
     // Measured again only when what the fit depends on changes.
-    const float layoutHeightPx = layout.h * view.scale;
-    const FitKey key{text_, bold, fullSize, layoutWidthPx, wrap ? layoutHeightPx : 0.0f};
-    if (!(key == fitKey_)) {
-      fitKey_ = key;
-      fittedSize_ = wrap ? FitWrappedSize(text_, bold, fullSize, layoutWidthPx, layoutHeightPx)
-                         : FitSize(text_, bold, fullSize, layoutWidthPx);
+    if (!FitHolds(look)) {
+      fitKey_ = look.fit;
+      fittedText_ = text_;
+      fittedSize_ = ahead && ahead->fit && ahead->look.fit == look.fit && ahead->text == text_ ? ahead->pixelSize
+                                                                                            : Fitted(Fonts::Main(), text_, look);
     }
     pixelSize = fittedSize_;
   }
-  TextStyle style;
-  style.size = fontSize;
-  style.bold = bold;
-  style.color = {color.r, color.g, color.b, 1.0f};
-  style.outline = outline;
-  style.lines = horizontal == Align::kCenter ? TextStyle::Lines::kCenter
-                : horizontal == Align::kEnd  ? TextStyle::Lines::kRight
-                                             : TextStyle::Lines::kLeft;
+  SDL_Surface* picture = nullptr;
+  if (ahead && ahead->pixelSize == pixelSize && ahead->text == text_ && ahead->look.style == look.style &&
+      ahead->look.wrapPixels == look.wrapPixels) {
+    std::swap(picture, ahead->picture);
+  }
   int w = 0, h = 0;
-  SDL_Texture* texture = texture_.Get(renderer, text_, style, pixelSize, wrapPx, &w, &h);
+  SDL_Texture* texture = texture_.Get(renderer, text_, look.style, pixelSize, look.wrapPixels, &w, &h, picture);
   if (!texture) return;
   const Rect px = view.ToPixels(area);
   const float drawW = static_cast<float>(w) * visual.sx;
@@ -104,24 +161,24 @@ void Text::DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint
   renderer.DrawTexture(texture, {std::round(x), std::round(y), drawW, drawH}, {tint.r, tint.g, tint.b, c.a});
 }
 
-int Text::FitSize(const std::string& text, bool bold, int fullSize, float widthPx) {
-  const Vector2Int size = Fonts::Measure(text, bold, fullSize);
+int Text::FitSize(FontSet& fonts, const std::string& text, bool bold, int fullSize, float widthPx) {
+  const Vector2Int size = fonts.Measure(text, bold, fullSize);
   if (static_cast<float>(size.x) <= widthPx || size.x <= 0) return fullSize;
   return std::max(4, static_cast<int>(std::floor(static_cast<float>(fullSize) * widthPx / static_cast<float>(size.x))));
 }
 
-int Text::FitWrappedSize(const std::string& text, bool bold, int fullSize, float widthPx, float heightPx) {
+int Text::FitWrappedSize(FontSet& fonts, const std::string& text, bool bold, int fullSize, float widthPx, float heightPx) {
   // The widest word sets the most the size can be; then the lines' height.
   int size = fullSize;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find_first_of(" \n", start);
     if (end == std::string::npos) end = text.size();
-    if (end > start) size = std::min(size, FitSize(text.substr(start, end - start), bold, fullSize, widthPx));
+    if (end > start) size = std::min(size, FitSize(fonts, text.substr(start, end - start), bold, fullSize, widthPx));
     start = end + 1;
   }
   const int wrapAt = std::max(1, static_cast<int>(widthPx));
-  while (size > 4 && static_cast<float>(Fonts::MeasureWrapped(text, bold, size, wrapAt).y) > heightPx) --size;
+  while (size > 4 && static_cast<float>(fonts.MeasureWrapped(text, bold, size, wrapAt).y) > heightPx) --size;
   return size;
 }
 

@@ -2,6 +2,7 @@
 // What the user interface draws: images and text labels. A graphic draws in
 // the rect of the RectTransform on its own object.
 
+#include <memory>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -12,6 +13,7 @@
 namespace gb {
 
 class Renderer;
+struct Viewport;
 
 class Graphic : public Component {
  public:
@@ -61,13 +63,24 @@ class Text : public Graphic {
 
   void DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint) override;
   void Describe(FieldVisitor& v) override;
+  // When the label, drawn now in rect with tint, needs a new picture: the
+  // work of fitting and rendering it, for a text helper, whose picture the
+  // next DrawGraphic takes (or makes, if no helper came to it). Null when the
+  // picture it has holds.
+  std::shared_ptr<TextJob> RenderAhead(const Renderer& renderer, const RectTransform& rect, Color tint);
 
   // The size, in the units of widthPx, that a line of text at fullSize is
   // drawn at to fit widthPx (itself when it fits; never below 4).
-  static int FitSize(const std::string& text, bool bold, int fullSize, float widthPx);
+  static int FitSize(const std::string& text, bool bold, int fullSize, float widthPx) {
+    return FitSize(Fonts::Main(), text, bold, fullSize, widthPx);
+  }
+  static int FitSize(FontSet& fonts, const std::string& text, bool bold, int fullSize, float widthPx);
   // The same for text wrapped at widthPx: no word broken, its lines no
   // taller than heightPx (never below 4).
-  static int FitWrappedSize(const std::string& text, bool bold, int fullSize, float widthPx, float heightPx);
+  static int FitWrappedSize(const std::string& text, bool bold, int fullSize, float widthPx, float heightPx) {
+    return FitWrappedSize(Fonts::Main(), text, bold, fullSize, widthPx, heightPx);
+  }
+  static int FitWrappedSize(FontSet& fonts, const std::string& text, bool bold, int fullSize, float widthPx, float heightPx);
   // What the label draws, in logical pixels, laid out as it is now: the
   // font size after fitting, and the width and height of its lines with
   // their outline.
@@ -78,18 +91,31 @@ class Text : public Graphic {
   Drawn Measure() const;
 
  private:
+  // What the fitted size depends on, but the text (fittedText_).
   struct FitKey {
-    std::string text;
     bool bold = false;
     int pixelSize = 0;
     float widthPixels = 0.0f;
     float heightPixels = 0.0f;
     friend bool operator==(const FitKey&, const FitKey&) = default;
   };
+  // How the label is drawn in its rect at the viewport's scale, before the fit.
+  struct Look {
+    FitKey fit;
+    bool wrap = false;
+    int wrapPixels = 0;
+    TextStyle style;
+  };
+  struct Ahead;  // a picture rendered ahead, shared with its job
+  Look LookIn(const Viewport& view, const RectTransform& rect) const;
+  bool FitHolds(const Look& look) const { return look.fit == fitKey_ && fittedText_ == text_; }
+  static int Fitted(FontSet& fonts, const std::string& text, const Look& look);
   std::string text_;
   TextTexture texture_;
+  std::string fittedText_;
   FitKey fitKey_;
   int fittedSize_ = 0;
+  std::shared_ptr<Ahead> ahead_;
 };
 
 }  // namespace gb

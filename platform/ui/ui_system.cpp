@@ -418,8 +418,15 @@ void UiSystem::LateUpdate() {
   }
 }
 
+void UiSystem::PrepareOverlay(Renderer& renderer) {
+  std::vector<std::shared_ptr<TextJob>> jobs;
+  for (Canvas* canvas : SortedCanvases()) GatherText(renderer, canvas->gameObject(), Color::white(), jobs);
+  textHelpers_.Start(std::move(jobs));
+}
+
 void UiSystem::DrawOverlay(Renderer& renderer) {
   for (Canvas* canvas : SortedCanvases()) DrawTree(renderer, canvas->gameObject(), Color::white());
+  textHelpers_.Finish();
   // Where the focus is, for a player on keys or a pad: a bright frame with a
   // dark edge, around the element as it is drawn.
   GameObject* focus = focus_.get();
@@ -437,17 +444,40 @@ void UiSystem::DrawOverlay(Renderer& renderer) {
   frame({r.x - 7, r.y - 7, r.w + 14, r.h + 14}, 4, {1.0f, 0.9f, 0.35f, 1});
 }
 
-void UiSystem::DrawTree(Renderer& renderer, GameObject& object, Color tint) {
-  if (!object.activeInHierarchy()) return;
-  const RectTransform* rect = object.GetComponent<RectTransform>();
+namespace {
+
+// Whether an element is drawn, and the tint it is drawn with: its button's
+// look and its opacity over its parents'.
+bool Drawn(GameObject& object, const RectTransform* rect, Color& tint) {
+  if (!object.activeInHierarchy()) return false;
   if (const Button* button = object.GetComponent<Button>(); button && button->enabled()) {
     tint = tint * (!button->interactable() ? button->disabledColor
                    : button->pressed()     ? button->pressedColor
                                            : button->normalColor);
   }
+  if (rect) tint.a *= rect->alpha;
+  return !rect || tint.a > 0.0f;
+}
+
+}  // namespace
+
+void UiSystem::GatherText(const Renderer& renderer, GameObject& object, Color tint,
+                          std::vector<std::shared_ptr<TextJob>>& jobs) {
+  const RectTransform* rect = object.GetComponent<RectTransform>();
+  if (!Drawn(object, rect, tint)) return;
   if (rect) {
-    tint.a *= rect->alpha;
-    if (tint.a <= 0.0f) return;
+    for (Text* text : object.GetComponents<Text>()) {
+      if (!text->enabled()) continue;
+      if (std::shared_ptr<TextJob> job = text->RenderAhead(renderer, *rect, tint)) jobs.push_back(std::move(job));
+    }
+  }
+  for (GameObject* child : object.children()) GatherText(renderer, *child, tint, jobs);
+}
+
+void UiSystem::DrawTree(Renderer& renderer, GameObject& object, Color tint) {
+  const RectTransform* rect = object.GetComponent<RectTransform>();
+  if (!Drawn(object, rect, tint)) return;
+  if (rect) {
     for (Graphic* graphic : object.GetComponents<Graphic>()) {
       if (graphic->enabled()) graphic->DrawGraphic(renderer, *rect, tint);
     }

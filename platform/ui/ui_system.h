@@ -47,6 +47,9 @@ class UiSystem : public EngineService, public Overlay {
 
   // Keys and pads move and press the focus (see focus.h), then the layout.
   void LateUpdate() override;
+  // The labels that need new pictures go to text helpers while the world is
+  // drawn; DrawOverlay takes their pictures.
+  void PrepareOverlay(Renderer& renderer) override;
   void DrawOverlay(Renderer& renderer) override;
 
   // The element that holds the focus, or nullptr; a screen may put it
@@ -67,6 +70,7 @@ class UiSystem : public EngineService, public Overlay {
   };
   void Navigate();
   void DrawTree(Renderer& renderer, GameObject& object, Color tint);
+  void GatherText(const Renderer& renderer, GameObject& object, Color tint, std::vector<std::shared_ptr<TextJob>>& jobs);
   struct HitSearch;
   void HitTree(GameObject& object, const Rect* clip, HitSearch& search);
   std::vector<Ref<Canvas>> canvases_;
@@ -84,6 +88,7 @@ class UiSystem : public EngineService, public Overlay {
   ObjectRef focus_;
   ObjectRef focusLayer_;
   bool focusMoved_ = false;
+  TextHelpers textHelpers_;  // last, so it is done before the rest goes
 };
 
 }  // namespace gb

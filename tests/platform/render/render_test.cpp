@@ -1,8 +1,10 @@
 // Drawing: a picture with a sprite and a label where they should be, text in
 // three languages, labels that do not re-render, and repeatable screenshots.
 
+#include <atomic>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include <SDL.h>
 
@@ -99,6 +101,68 @@ TEST_F(RenderTest, ALabelThatDoesNotChangeRendersOnce) {
   renderer.RenderFrame();
   renderer.RenderFrame();
   EXPECT_EQ(label->renders(), 2);
+}
+
+bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
+  if (!a || !b || a->w != b->w || a->h != b->h) return false;
+  for (int y = 0; y < a->h; ++y) {
+    const auto* ra = static_cast<const uint8_t*>(a->pixels) + y * a->pitch;
+    const auto* rb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch;
+    if (!std::equal(ra, ra + a->w * 4, rb)) return false;
+  }
+  return true;
+}
+
+// Captions a frame needs anew are rendered by helper threads, each with fonts
+// of its own: they must be the very pixels the frame's own fonts render, and
+// every job must run once, whoever takes it.
+TEST_F(RenderTest, TextHelpersRenderTheFramesVeryPixelsAndEveryJobOnce) {
+  TextStyle outlined;
+  outlined.size = 40;
+  outlined.outline = 3;
+  outlined.color = {1.0f, 0.8f, 0.2f, 1.0f};
+  TextStyle bold;
+  bold.bold = true;
+  bold.lines = TextStyle::Lines::kCenter;
+  const struct {
+    const char* text;
+    TextStyle style;
+    int pixelSize, wrap;
+  } captions[] = {
+      {"WWWWWW", TextStyle{}, 24, 0},
+      {"Поставь бомбу", outlined, 57, 0},
+      {"Bölüm 3: geçitler ve hayaletler", bold, 31, 180},
+      {"Press the button to lay a bomb", outlined, 40, 260},
+  };
+  FontSet own;
+  own.quiet = true;
+  for (const auto& c : captions) {
+    SCOPED_TRACE(c.text);
+    SDL_Surface* frames = RenderCaption(Fonts::Main(), c.text, c.style, c.pixelSize, c.wrap);
+    SDL_Surface* helpers = nullptr;
+    const auto render = [&] { helpers = RenderCaption(own, c.text, c.style, c.pixelSize, c.wrap); };
+    if (TextHelpers::Count() > 0) std::thread(render).join();
+    else render();  // a build without threads: a set of its own all the same
+    EXPECT_TRUE(SamePixels(frames, helpers));
+    SDL_FreeSurface(frames);
+    SDL_FreeSurface(helpers);
+  }
+  own.Close();
+
+  struct Counted : TextJob {
+    std::atomic<int> runs{0};
+    void Run(FontSet&) override { ++runs; }
+  };
+  std::vector<std::shared_ptr<Counted>> counted;
+  for (int i = 0; i < 64; ++i) counted.push_back(std::make_shared<Counted>());
+  TextHelpers helpers;
+  helpers.Start({counted.begin(), counted.end()});
+  for (const auto& job : counted) {
+    job->Await();  // the frame's thread comes to each in turn
+    EXPECT_EQ(job->runs.load(), 1);
+  }
+  helpers.Finish();
+  for (const auto& job : counted) EXPECT_EQ(job->runs.load(), 1);
 }
 
 // The maze's tiles are drawn into a picture of their own once and copied
