@@ -232,8 +232,8 @@ void TextHelpers::Start(std::vector<std::shared_ptr<TextJob>> jobs) {
   jobs_ = std::move(jobs);
   next_ = 0;
   // A job or two are sooner done on the frame's thread than a thread is
-  // started for them.
-  const int helpers = jobs_.size() < 3 ? 0 : std::min(Count(), static_cast<int>(jobs_.size()) - 1);
+  // started for them; more get a helper each, up to the helpers there are.
+  const int helpers = jobs_.size() < 3 ? 0 : std::min(Count(), static_cast<int>(jobs_.size()));
   for (int i = 0; i < helpers; ++i) {
     FontSet& fonts = HelperFonts()[static_cast<size_t>(i)];
     fonts.quiet = true;
