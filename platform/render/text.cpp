@@ -238,7 +238,10 @@ void TextHelpers::Start(std::vector<std::shared_ptr<TextJob>> jobs) {
     FontSet& fonts = HelperFonts()[static_cast<size_t>(i)];
     fonts.quiet = true;
     try {
-      threads_.emplace_back([this, &fonts] { Work(fonts); });
+      threads_.emplace_back([this, &fonts] {
+        Work(fonts);
+        SDL_TLSCleanup();  // what SDL kept for this thread (its error text), as its own threads do at their end
+      });
     } catch (const std::system_error&) {
       break;  // no thread to be had: the frame's thread does the jobs
     }
