@@ -18,6 +18,9 @@
 // no level won 25 points more often than the two before and after it in its
 // season, and season 3's wins slower than season 1's.
 //
+// With more than 20 seeds it also says how often a block of 20, drawn from
+// the rates it measured, would meet the targets on win rates together.
+//
 // With --arenas it plays the four arenas instead (200 seeds unless told),
 // the same bot in every slot, and weighs whether any slot wins more than half
 // of the matches.
@@ -31,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +134,56 @@ int ArenaReport(int seeds, int seedBase, int jobs, double minutes) {
 }
 
 
+// The curve's targets on win rates, weighed on each level's share of tries
+// won (levels are numbered as on the road, 22 to a season).
+struct Marks {
+  std::map<int, double> seasonShare;
+  int levelsBelow = 0;              // won by fewer than 8 tries in 20
+  std::vector<int> easier;          // 25 points easier than the two before and after it in its season
+  bool Met(int season) const {
+    constexpr double e = 1e-9;  // a share on a bound is within it
+    const double share = seasonShare.count(season) ? seasonShare.at(season) : 0.0;
+    return season == 1   ? share >= 0.90 - e
+           : season == 2 ? share >= 0.70 - e && share <= 0.85 + e
+                         : share >= 0.45 - e && share <= 0.65 + e;
+  }
+  bool AllMet() const { return Met(1) && Met(2) && Met(3) && levelsBelow == 0 && easier.empty(); }
+};
+
+Marks Weigh(const std::map<int, double>& shares) {
+  Marks marks;
+  std::map<int, int> levels;
+  for (const auto& [level, share] : shares) {
+    marks.seasonShare[level / 22 + 1] += share;
+    ++levels[level / 22 + 1];
+    marks.levelsBelow += share < 0.4 - 1e-9;
+    double sum = 0;
+    int n = 0;
+    for (int k = level - 2; k <= level + 2; ++k) {
+      if (k == level || k / 22 != level / 22 || !shares.count(k)) continue;
+      sum += shares.at(k);
+      ++n;
+    }
+    if (n > 0 && share - sum / n > 0.25) marks.easier.push_back(level);
+  }
+  for (auto& [season, share] : marks.seasonShare) share /= levels[season];
+  return marks;
+}
+
+// How often a block of 20 seeds meets every target on win rates, each level
+// won with the share measured: the noise of 20 tries, apart from the levels'.
+double ChanceOfABlockOf20(const std::map<int, double>& shares) {
+  std::mt19937 rng(20);
+  constexpr int kDraws = 10000;
+  int met = 0;
+  for (int d = 0; d < kDraws; ++d) {
+    std::map<int, double> block;
+    for (const auto& [level, share] : shares) block[level] = std::binomial_distribution<int>(20, share)(rng) / 20.0;
+    met += Weigh(block).AllMet();
+  }
+  return static_cast<double>(met) / kDraws;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,7 +235,6 @@ int main(int argc, char** argv) {
   };
   std::map<int, Season> seasons;
   bool everyLevelWon = true;
-  int levelsBelow = 0;  // levels won by fewer than 8 tries in 20
   std::map<int, double> shares;  // of each level
   for (auto& [level, rs] : byLevel) {
     int wins = 0, lost = 0, slow = 0;
@@ -205,21 +258,9 @@ int main(int argc, char** argv) {
     s.levelsWon += wins > 0;
     s.times.insert(s.times.end(), times.begin(), times.end());
     everyLevelWon = everyLevelWon && wins > 0;
-    levelsBelow += wins * 20 < static_cast<int>(rs.size()) * 8;
     shares[level] = static_cast<double>(wins) / static_cast<double>(rs.size());
   }
-  // A level far easier than the two before and after it in its season.
-  std::vector<std::string> easier;
-  for (const auto& [level, share] : shares) {
-    double sum = 0;
-    int n = 0;
-    for (int k = level - 2; k <= level + 2; ++k) {
-      if (k == level || k / 22 != level / 22 || !shares.count(k)) continue;
-      sum += shares[k];
-      ++n;
-    }
-    if (n > 0 && share - sum / n > 0.25) easier.push_back(keys[static_cast<size_t>(level)]);
-  }
+  const Marks marks = Weigh(shares);
   std::printf("\n%-8s %10s %12s %14s\n", "season", "won", "median win", "levels won");
   for (auto& [season, s] : seasons) {
     std::printf("%-8d %9.0f%% %10.1f s %8d of %d\n", season, 100.0 * s.wins / std::max(1, s.tries), Median(s.times),
@@ -229,15 +270,18 @@ int main(int argc, char** argv) {
   else std::printf("\nseeds %d to %d, the bot playing perfectly\n", seedBase + 1, seedBase + seeds);
   std::printf("%s\n", everyLevelWon ? "every level was won by at least one seed" : "SOME LEVEL WAS WON BY NO SEED");
   if (seasons.size() == 3) {
-    auto share = [&](int season) { return 100.0 * seasons[season].wins / std::max(1, seasons[season].tries); };
     auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
     std::string far;
-    for (const std::string& key : easier) far += " " + key;
+    for (int level : marks.easier) far += " " + keys[static_cast<size_t>(level)];
     std::printf("targets: season 1 >= 90%%: %s; season 2 70-85%%: %s; season 3 45-65%%: %s; every level by 8 of 20: %s (%d below); "
                 "no level 25 points easier than its neighbours: %s%s; season 3's wins slower than season 1's: %s\n",
-                verdict(share(1) >= 90), verdict(share(2) >= 70 && share(2) <= 85), verdict(share(3) >= 45 && share(3) <= 65),
-                verdict(levelsBelow == 0), levelsBelow, verdict(easier.empty()), far.c_str(),
+                verdict(marks.Met(1)), verdict(marks.Met(2)), verdict(marks.Met(3)), verdict(marks.levelsBelow == 0),
+                marks.levelsBelow, verdict(marks.easier.empty()), far.c_str(),
                 verdict(Median(seasons[3].times) > Median(seasons[1].times)));
+    if (seeds > 20) {
+      std::printf("a block of 20 seeds drawn from these rates meets every target on win rates %.0f%% of the time\n",
+                  100.0 * ChanceOfABlockOf20(shares));
+    }
   }
   return everyLevelWon ? 0 : 1;
 }
