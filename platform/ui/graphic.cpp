@@ -119,7 +119,6 @@ std::shared_ptr<TextJob> Text::RenderAhead(const Renderer& renderer, const RectT
 void Text::DrawGraphic(Renderer& renderer, const RectTransform& rect, Color tint) {
   // What was made ahead for this frame, if anything: taken now or let go.
   const std::shared_ptr<Ahead> ahead = std::move(ahead_);
-  ahead_.reset();
   if (ahead) ahead->Await();
   if (text_.empty()) return;
   const Rect area = rect.ScreenRect();
