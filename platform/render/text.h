@@ -104,7 +104,8 @@ class TextJob {
 // caption jobs in order while the frame draws what comes before them. Start
 // returns at once; Finish lets go of what no helper has taken and waits for
 // the helpers. Without threads or a second core, each job is done by
-// the frame's thread as it awaits it.
+// the frame's thread as it awaits it. The helpers' fonts are the program's:
+// one frame's thread starts helpers at a time.
 class TextHelpers {
  public:
   TextHelpers() = default;
