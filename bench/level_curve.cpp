@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
   for (const Result& r : results) byLevel[r.level].push_back(r);
   std::printf("%-14s %8s %12s %6s %6s\n", "level", "won", "median win", "lost", "slow");
   struct Season {
-    int tries = 0, wins = 0, levels = 0, levelsWon = 0;
+    int levels = 0, levelsWon = 0;
     std::vector<double> times;
   };
   std::map<int, Season> seasons;
@@ -252,8 +252,6 @@ int main(int argc, char** argv) {
     const std::string& key = keys[static_cast<size_t>(level)];
     std::printf("%-14s %3d/%-4zu %10.1f s %6d %6d\n", key.c_str(), wins, rs.size(), Median(times), lost, slow);
     Season& s = seasons[level / 22 + 1];
-    s.tries += static_cast<int>(rs.size());
-    s.wins += wins;
     s.levels += 1;
     s.levelsWon += wins > 0;
     s.times.insert(s.times.end(), times.begin(), times.end());
@@ -263,7 +261,7 @@ int main(int argc, char** argv) {
   const Marks marks = Weigh(shares);
   std::printf("\n%-8s %10s %12s %14s\n", "season", "won", "median win", "levels won");
   for (auto& [season, s] : seasons) {
-    std::printf("%-8d %9.0f%% %10.1f s %8d of %d\n", season, 100.0 * s.wins / std::max(1, s.tries), Median(s.times),
+    std::printf("%-8d %9.0f%% %10.1f s %8d of %d\n", season, 100.0 * marks.seasonShare.at(season), Median(s.times),
                 s.levelsWon, s.levels);
   }
   if (reaction > 0) std::printf("\nseeds %d to %d, the bot seeing the ghosts %.2f s late as a person does\n", seedBase + 1, seedBase + seeds, reaction);
