@@ -106,8 +106,10 @@ struct Recording {
 Recording RecordFrames(int count) {
   Recording r{StartSession(), {}};
   if (!r.session) return r;
-  r.session->Frame(kTwoSteps);  // the first frame, as each way's warm-up
-  r.session->renderer().RenderFrame();
+  for (int i = 0; i < 2; ++i) {  // the first frames, as each way's warm-up
+    r.session->Frame(kTwoSteps);
+    r.session->renderer().RenderFrame();
+  }
   for (int i = 0; i < count; ++i) {
     r.session->Frame(kTwoSteps);
     r.frames.emplace_back();
@@ -121,8 +123,11 @@ Recording RecordFrames(int count) {
 std::unique_ptr<gb::Session> WarmSession() {
   auto session = StartSession();
   if (!session) return nullptr;
-  session->Frame(kTwoSteps);  // the sheets decoded, the maze's pictures drawn
-  session->renderer().RenderFrame();
+  // The sheets decoded, the maze drawn straight, then its pictures made.
+  for (int i = 0; i < 2; ++i) {
+    session->Frame(kTwoSteps);
+    session->renderer().RenderFrame();
+  }
   return session;
 }
 

@@ -380,14 +380,31 @@ bool Renderer::SizePicture(StillPicture& picture, int w, int h) {
   return true;
 }
 
+bool Renderer::DrawsStraightFirst(StillPicture& picture, int w, int h) {
+  if (!software_ || picture.wanted || (picture.texture && picture.width == w && picture.height == h)) return false;
+  picture.wanted = true;
+  return true;
+}
+
+void Renderer::DrawStraight(const std::function<void()>& draw) {
+  stampArea_ = {0, 0, viewport_.outputWidth, viewport_.outputHeight};
+  stamping_ = true;
+  draw();
+  stamping_ = false;
+}
+
 bool Renderer::DrawKept(const void* owner, uint64_t key, const std::function<void()>& draw, const Rect* opaqueArea) {
   if (stillFailed_ || !keepStill_ || !EnsureTarget()) return false;
   const int w = viewport_.outputWidth, h = viewport_.outputHeight;
+  StillPicture& picture = kept_[owner];
+  if (DrawsStraightFirst(picture, w, h)) {
+    DrawStraight(draw);
+    return true;
+  }
   LookHash look;
   look.Add(key);
   look.Add(textureGeneration_);
   for (float part : {viewport_.scale, viewport_.offsetX, viewport_.offsetY}) look.Add(part);
-  StillPicture& picture = kept_[owner];
   if (!SizePicture(picture, w, h)) {
     kept_.erase(owner);
     stillFailed_ = true;
@@ -492,6 +509,15 @@ bool Renderer::DrawStillRun(size_t index, const std::vector<Drawable>& sorted, s
   const SDL_Rect held = software_ ? area : SDL_Rect{0, 0, w, h};  // what the picture's texture holds
   if (stills_.size() <= index) stills_.resize(index + 1);
   StillPicture& picture = stills_[index];
+  // Straight, only as the picture would show unshaken.
+  const Vector2 pushed = camera.DrawnShake();
+  if (pushed.x == 0 && pushed.y == 0 && DrawsStraightFirst(picture, held.w, held.h)) {
+    if (bottom) FillRect(camera.playArea, camera.background);
+    DrawStraight([&] {
+      for (size_t i = begin; i < end; ++i) sorted[i].drawable->DrawWorld(*this, camera);
+    });
+    return true;
+  }
   if (!SizePicture(picture, held.w, held.h)) {
     stillFailed_ = true;
     if (bottom) FillRect(camera.playArea, camera.background);
@@ -535,7 +561,6 @@ bool Renderer::DrawStillRun(size_t index, const std::vector<Drawable>& sorted, s
   }
   // The picture pushed by the shake in whole pixels, inside the play area's
   // clip: one copy, blended only where it lies over what moves.
-  const Vector2 pushed = camera.DrawnShake();
   const float dx = std::round(pushed.x * viewport_.scale), dy = std::round(pushed.y * viewport_.scale);
   // Pushed aside, the bottom picture leaves a strip of the play area bare.
   if (bottom && (dx != 0 || dy != 0)) FillRect(camera.playArea, camera.background);

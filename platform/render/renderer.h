@@ -206,16 +206,25 @@ class Renderer : public EngineService {
     uint64_t key = 0;
     SDL_Rect bounds{};  // output pixels it shows
     SDL_Point at{};     // where its texture's first pixel lies in the output
+    bool wanted = false;  // drawn straight once: its texture is made the next time
   };
   // Gives the picture a target texture of w x h (a fresh one when the size
   // changed); false when the device makes none.
   bool SizePicture(StillPicture& picture, int w, int h);
+  // The software renderer fills a fresh texture's memory page by page, as
+  // much work as a whole frame of tiles: a picture that needs one is drawn
+  // straight to the screen the first time (a scene's first frame comes out
+  // sooner; a view gone after one frame makes none) and kept from the next.
+  // True when this is that first time.
+  bool DrawsStraightFirst(StillPicture& picture, int w, int h);
+  // Draws as into a picture, its tiles from stamps, but onto the screen.
+  void DrawStraight(const std::function<void()>& draw);
   std::vector<StillPicture> stills_;
   std::map<const void*, StillPicture> kept_;
   bool stillFailed_ = false;  // the device takes no such texture: layers are drawn as they are
   bool DrawStillRun(size_t picture, const std::vector<Drawable>& sorted, size_t begin, size_t end, Camera2D& camera);
   void DropStillPictures();
-  // While a kept picture is drawn by the software renderer, a hard-edged
+  // While a kept picture (or one drawn straight) is drawn by the software renderer, a hard-edged
   // tile drawn solid and unturned is scaled and tinted once into a stamp of
   // its size in whole pixels (as that renderer places every copy), and each
   // copy is then a plain copy of the stamp: the same pixels, without a

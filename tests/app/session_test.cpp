@@ -1,6 +1,7 @@
 // A whole run as the binary makes it: a scene, a script, the dump.
 
 #include <filesystem>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "platform/core/field_json.h"
 #include "platform/core/screen.h"
 #include "platform/log/log.h"
+#include "platform/render/renderer.h"
 #include "tests/support/temp_dir.h"
 
 namespace gb::testing {
@@ -140,6 +142,38 @@ TEST(Session, TheStoresOwnLinesReachTheDumpsLog) {
   bool said = false;
   for (const Json& line : dump["log"]) said |= line.get<std::string>().find("moved it to") != std::string::npos;
   EXPECT_TRUE(said) << dump["log"].dump();
+}
+
+// A scene's first frame draws its still pictures (the menu's backdrop, a
+// level's maze) straight to the screen, and the next frame makes them: the
+// same pixels either way, and as drawn with no pictures at all.
+TEST(Session, AScenesFirstFrameDrawsItsMazeStraightAndTheNextKeepsItWithTheSamePixels) {
+  for (const char* scene : {"Menu", "Season3.2.11"}) {
+    SCOPED_TRACE(scene);
+    Debug::SetEcho(false);
+    TempDir dir;
+    Options options;
+    options.headless = true;
+    options.scene = scene;
+    options.prefs = dir.File("prefs.db");
+    Session session(options);
+    ASSERT_TRUE(session.Start()) << session.error();
+    Renderer& renderer = session.renderer();
+    const auto frame = [&] {
+      renderer.RenderFrame();
+      std::vector<uint32_t> pixels(1280 * 720);
+      SDL_RenderReadPixels(renderer.sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 1280 * 4);
+      return pixels;
+    };
+    const int redraws = renderer.stillRedraws();
+    const std::vector<uint32_t> first = frame();
+    EXPECT_EQ(renderer.stillRedraws(), redraws) << "no picture on the first frame";
+    const std::vector<uint32_t> second = frame();
+    EXPECT_GT(renderer.stillRedraws(), redraws) << "the pictures, made on the second";
+    EXPECT_TRUE(first == second);
+    renderer.KeepStillPictures(false);
+    EXPECT_TRUE(first == frame()) << "as drawn without pictures";
+  }
 }
 
 }  // namespace

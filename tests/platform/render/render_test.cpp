@@ -170,7 +170,7 @@ TEST_F(RenderTest, TextHelpersRenderTheFramesVeryPixelsAndEveryJobOnce) {
 // changes (a shake moves it in whole pixels), and every frame shows the very
 // pixels direct drawing shows. Into the picture, the software renderer
 // copies each tile from a stamp scaled and tinted once (a tinted layer too).
-TEST_F(RenderTest, TheMazesStillPictureIsRedrawnOnlyWhenItChangesAndShowsTheSamePixels) {
+TEST_F(RenderTest, TheMazesStillPictureIsMadeOnItsSecondFrameRedrawnOnlyWhenItChangesAndShowsTheSamePixels) {
   Tilemap* walls = nullptr;
   GameObject* walker = nullptr;
   LoadScene("Maze", [&] {
@@ -219,7 +219,8 @@ TEST_F(RenderTest, TheMazesStillPictureIsRedrawnOnlyWhenItChangesAndShowsTheSame
   };
   EXPECT_EQ(renderer.stamps(), 0u);
   const std::vector<Step> steps = {
-      {"the first frame: the floor's picture and the walls'", [] {}, 2},
+      {"the first frame: the maze drawn straight, from stamps", [] {}, 0},
+      {"the next: the floor's picture and the walls'", [] {}, 2},
       {"a sprite moves over the maze", [&] { walker->transform.SetPosition({2.3f, 1.6f}); }, 2},
       {"a wall is broken: only the walls' picture again", [&] { walls->ClearTile({3, 0}); }, 3},
       {"the screen shakes: the pictures move whole", [&] { Camera2D::main->shake = {2.4f, -1.3f}; }, 3},
