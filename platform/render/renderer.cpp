@@ -670,7 +670,9 @@ void Renderer::DrawSprite(const SpriteDef& sprite, Rect destination, float clock
   const bool cover = Byte(tint.a) == 255 && clockwiseDegrees == 0.0f && SpriteLibrary::Opaque(sprite);
   if (cover) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   if (clockwiseDegrees == 0.0f && flip == 0) {
-    if (!DrawStamped(sprite, texture, src, dst, tint)) SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    if (!DrawStamped(sprite, texture, src, dst, tint) && !CopyOnTarget(sprite, src, dst, tint, !cover)) {
+      SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    }
   } else {
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
   }
@@ -716,7 +718,7 @@ void Renderer::DrawSliced(const SpriteDef& sprite, Rect destination, float borde
       const Rect px = viewport_.ToPixels({dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]});
       if (px.w <= 0 || px.h <= 0) continue;
       const SDL_FRect dst{px.x, px.y, px.w, px.h};
-      SDL_RenderCopyF(renderer_, texture, &src, &dst);
+      if (!CopyOnTarget(sprite, src, dst, tint, true)) SDL_RenderCopyF(renderer_, texture, &src, &dst);
       if (recording_) {
         Record({DrawCall::Kind::kCopy, texture, src, dst, 0, 0, Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)});
       }
@@ -765,6 +767,40 @@ bool Renderer::BlendOnTarget(const SDL_FRect& rect, Color color) {
   if (SDL_RenderFlush(renderer_) != 0) return false;
   BlendFill(target_, area, {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)});
   return true;
+}
+
+bool Renderer::CopyOnTarget(const SpriteDef& sprite, const SDL_Rect& src, const SDL_FRect& dst, Color tint, bool blend) {
+  // Only a scaled copy straight onto the headless picture, whose pixels are
+  // ours, from a sheet drawn without filtering.
+  if (!target_ || !software_ || SDL_GetRenderTarget(renderer_) != nullptr) return false;
+  const auto& atlases = SpriteLibrary::atlases();
+  if (sprite.atlas < 0 || sprite.atlas >= static_cast<int>(atlases.size()) || atlases[static_cast<size_t>(sprite.atlas)].smooth) {
+    return false;
+  }
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  if (sx != 1 || sy != 1) return false;
+  // Where the software renderer puts it: each number cut to a whole pixel,
+  // moved by the viewport; only a copy that lies whole inside the clip.
+  SDL_Rect view{};
+  SDL_RenderGetViewport(renderer_, &view);
+  const SDL_Rect at{static_cast<int>(view.x + dst.x), static_cast<int>(view.y + dst.y), static_cast<int>(dst.w),
+                    static_cast<int>(dst.h)};
+  SDL_Rect bounds{0, 0, target_->w, target_->h};
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    clip.x += view.x;
+    clip.y += view.y;
+    SDL_IntersectRect(&bounds, &clip, &bounds);
+  }
+  SDL_Rect inside{};
+  if (at.w <= 0 || at.h <= 0 || !SDL_IntersectRect(&bounds, &at, &inside) || inside.w != at.w || inside.h != at.h) return false;
+  SDL_Surface* pixels = SpriteLibrary::Pixels(sprite.atlas);
+  if (!pixels) return false;
+  // What was asked before lands first.
+  if (SDL_RenderFlush(renderer_) != 0) return false;
+  return BlendCopyScaled(target_, at, pixels, src, {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)}, blend);
 }
 
 void Renderer::DrawTexture(SDL_Texture* texture, Rect pixelDestination, Color tint) {

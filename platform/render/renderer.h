@@ -245,6 +245,9 @@ class Renderer : public EngineService {
   // A large translucent fill onto the headless picture, blended there by our
   // own loop (see BlendFill); false when SDL must draw it.
   bool BlendOnTarget(const SDL_FRect& rect, Color color);
+  // A sprite's scaled copy onto the headless picture, by our own loop (see
+  // BlendCopyScaled); false when SDL must draw it.
+  bool CopyOnTarget(const SpriteDef& sprite, const SDL_Rect& src, const SDL_FRect& dst, Color tint, bool blend);
   bool toldFirstFrame_ = false;
   bool software_ = false;
   std::vector<Rect> clips_;

@@ -278,5 +278,61 @@ TEST(BlendFill, MakesTheSamePixelsAsSdlsOwnFill) {
   }
 }
 
+// Our scaled copy makes the software renderer's own pixels: sources of every
+// alpha in both byte orders, tints and fades, blended and laid as they are,
+// grown and shrunk, at fractional places and sizes.
+TEST(BlendCopyScaled, MakesTheSamePixelsAsSdlsOwnCopy) {
+  const struct {
+    Uint32 format;
+    SDL_Rect from;
+    SDL_FRect to;
+    SDL_Color mod;
+    bool blend;
+  } cases[] = {
+      {SDL_PIXELFORMAT_ABGR8888, {0, 0, 16, 16}, {10, 20, 64, 64}, {255, 255, 255, 255}, true},       // a tile at 4x
+      {SDL_PIXELFORMAT_ABGR8888, {3, 5, 7, 9}, {0.6f, 1.3f, 31.7f, 40.2f}, {200, 90, 255, 140}, true},  // tinted, faded, odd sizes
+      {SDL_PIXELFORMAT_ARGB8888, {0, 0, 32, 32}, {100, 7, 13, 11}, {255, 255, 255, 255}, true},       // shrunk
+      {SDL_PIXELFORMAT_ABGR8888, {8, 0, 24, 16}, {5, 5, 72.9f, 48.5f}, {255, 255, 255, 255}, false},  // laid solid
+      {SDL_PIXELFORMAT_ARGB8888, {0, 8, 16, 8}, {40, 40, 48, 24}, {120, 255, 30, 255}, false},        // laid, tinted
+      {SDL_PIXELFORMAT_ABGR8888, {0, 0, 1, 1}, {0, 0, 255, 255}, {255, 255, 255, 77}, true},          // one pixel over all
+  };
+  std::mt19937 rng(11);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "from " << c.from.w << "x" << c.from.h << " to " << c.to.w << "x" << c.to.h
+                                      << (c.blend ? " blended" : " laid"));
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, c.format);
+    SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(source && ours && theirs);
+    // Every alpha from clear to solid among the source's pixels, the rest random.
+    auto* in = static_cast<uint32_t*>(source->pixels);
+    for (int i = 0; i < 32 * 32; ++i) in[i] = (rng() & 0x00ffffffu) | static_cast<uint32_t>(i < 256 ? i : rng() & 0xff) << 24;
+    auto* a = static_cast<uint32_t*>(ours->pixels);
+    auto* b = static_cast<uint32_t*>(theirs->pixels);
+    for (int i = 0; i < 256 * 256; ++i) a[i] = b[i] = rng();
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(theirs);
+    ASSERT_NE(sdl, nullptr);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, source);
+    ASSERT_NE(texture, nullptr);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, c.mod.r, c.mod.g, c.mod.b);
+    SDL_SetTextureAlphaMod(texture, c.mod.a);
+    SDL_RenderCopyF(sdl, texture, &c.from, &c.to);
+    SDL_RenderFlush(sdl);
+    // Each of the place's numbers cut to a whole pixel, as the renderer does.
+    const SDL_Rect to{static_cast<int>(c.to.x), static_cast<int>(c.to.y), static_cast<int>(c.to.w), static_cast<int>(c.to.h)};
+    ASSERT_TRUE(BlendCopyScaled(ours, to, source, c.from, c.mod, c.blend));
+    int differ = 0;
+    for (int i = 0; i < 256 * 256; ++i) differ += a[i] != b[i];
+    EXPECT_EQ(differ, 0);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(theirs);
+  }
+}
+
 }  // namespace
 }  // namespace gb::testing
