@@ -29,17 +29,24 @@ bool ReadFile(const std::string& path, std::string& contents, std::string& error
     return false;
   }
   contents.clear();
-  char buffer[16384];
-  size_t got = 0;
-  while ((got = SDL_RWread(file, buffer, 1, sizeof buffer)) > 0) {
-    if (contents.size() + got > maxBytes) {
+  // Read straight into the text, sized once for the file as it says it is
+  // (a file that grows meanwhile, or one of no known size, grows it as read).
+  const Sint64 size = SDL_RWsize(file);
+  size_t at = 0;
+  contents.resize(size > 0 && static_cast<uint64_t>(size) < maxBytes ? static_cast<size_t>(size) + 1 : 16384);
+  for (;;) {
+    if (at == contents.size()) contents.resize(contents.size() * 2);
+    const size_t got = SDL_RWread(file, contents.data() + at, 1, contents.size() - at);
+    if (got == 0) break;
+    at += got;
+    if (at > maxBytes) {
       SDL_RWclose(file);
       contents.clear();
       error = path + ": is larger than " + std::to_string(maxBytes >> 10) + " KB, more than it can be";
       return false;
     }
-    contents.append(buffer, got);
   }
+  contents.resize(at);
   SDL_RWclose(file);
   return true;
 }
