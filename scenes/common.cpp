@@ -81,7 +81,7 @@ std::string SetTexts(Component& component, const std::string& field, const Json&
 
 }  // namespace
 
-std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error) {
+std::shared_ptr<const ScreenFile> ReadScreen(const std::string& name, std::string& error) {
   // The types the game's screen files name, known once for the run.
   static const bool known = [] {
     AddPlatformComponentTypes();
@@ -127,7 +127,7 @@ std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error
     return true;
   }();
   (void)known;
-  return ScreenFile::Read(AssetPath("screens/" + name + ".json"), error);
+  return ScreenFile::ReadKept(AssetPath("screens/" + name + ".json"), error);
 }
 
 GameObject* BuildFromTemplate(const ScreenFile& screen, const std::string& templateName, GameObject* parent,
@@ -139,11 +139,11 @@ GameObject* BuildFromTemplate(const ScreenFile& screen, const std::string& templ
 }
 
 std::optional<SceneBuild> PrepareFileScene(const std::string& name, std::string& error) {
-  std::optional<ScreenFile> screen = ReadScreen(name, error);
+  std::shared_ptr<const ScreenFile> screen = ReadScreen(name, error);
   if (!screen) return std::nullopt;
-  return SceneBuild([screen = std::move(*screen)] {
+  return SceneBuild([screen] {
     AddMenuBasics();
-    BuildScreen(screen);
+    BuildScreen(*screen);
   });
 }
 

@@ -30,8 +30,11 @@ MenuScript* AddMenuBasics();
 // ---- Screen files ------------------------------------------------------------------
 // The screen file assets/screens/NAME.json, read and checked (when a scene is
 // prepared); the component types of the platform and of the game's screens
-// are known by then.
-std::optional<ScreenFile> ReadScreen(const std::string& name, std::string& error);
+// are known by then. Null, with the fault in error, when it cannot be. A file
+// that has not changed since it was last read is not read again (see
+// ScreenFile::ReadKept): the next level, or the way back to the menu, builds
+// from what was read.
+std::shared_ptr<const ScreenFile> ReadScreen(const std::string& name, std::string& error);
 // Makes a screen read by ReadScreen (when its scene is built), its texts in
 // the game's three languages, of its variant (the nodes "only" for it); a
 // fault is logged (and told in error when given), and leaves the screen short.

@@ -73,9 +73,10 @@ GameObject* AddPage(const ScreenFile& screen, GameObject* canvas, int season, Me
 }  // namespace
 
 std::optional<SceneBuild> PrepareLevelsScene(std::string& error) {
-  std::optional<ScreenFile> screen = screens::ReadScreen("levels", error);
-  if (!screen) return std::nullopt;
-  return SceneBuild([screen = std::move(*screen)] {
+  std::shared_ptr<const ScreenFile> file = screens::ReadScreen("levels", error);
+  if (!file) return std::nullopt;
+  return SceneBuild([file] {
+    const ScreenFile& screen = *file;
     Engine& engine = Engine::Current();
     // The level pages find their panels on the main camera.
     GameObject* cameraObject = engine.CreateObject("Main Camera");

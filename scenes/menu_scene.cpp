@@ -36,9 +36,10 @@ void AddKeypad(const ScreenFile& screen) {
 }  // namespace
 
 std::optional<SceneBuild> PrepareMenuScene(std::string& error) {
-  std::optional<ScreenFile> screen = screens::ReadScreen("menu", error);
-  if (!screen) return std::nullopt;
-  return SceneBuild([screen = std::move(*screen)] {
+  std::shared_ptr<const ScreenFile> file = screens::ReadScreen("menu", error);
+  if (!file) return std::nullopt;
+  return SceneBuild([file] {
+    const ScreenFile& screen = *file;
     screens::AddMenuBasics();
     screens::BuildScreen(screen);
     AddKeypad(screen);

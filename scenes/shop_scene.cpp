@@ -64,9 +64,8 @@ void BuildSelection(const std::shared_ptr<const ScreenFile>& screen, const std::
 }  // namespace
 
 std::optional<SceneBuild> PrepareShopScene(const std::string&, int players, std::string& error) {
-  std::optional<ScreenFile> file = screens::ReadScreen("shop", error);
-  if (!file) return std::nullopt;
-  auto screen = std::make_shared<const ScreenFile>(std::move(*file));
+  std::shared_ptr<const ScreenFile> screen = screens::ReadScreen("shop", error);
+  if (!screen) return std::nullopt;
   return SceneBuild([screen, players] {
     Engine& engine = Engine::Current();
     screens::AddMenuBasics();

@@ -6,9 +6,10 @@
 namespace gb {
 
 std::optional<SceneBuild> PrepareWheelScene(std::string& error) {
-  std::optional<ScreenFile> screen = screens::ReadScreen("wheel", error);
-  if (!screen) return std::nullopt;
-  return SceneBuild([screen = std::move(*screen)] {
+  std::shared_ptr<const ScreenFile> file = screens::ReadScreen("wheel", error);
+  if (!file) return std::nullopt;
+  return SceneBuild([file] {
+    const ScreenFile& screen = *file;
     Engine& engine = Engine::Current();
     screens::AddMenuBasics();
 

@@ -1,5 +1,7 @@
 #include "platform/ui/screen_file.h"
 
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -245,6 +247,28 @@ std::optional<ScreenFile> ScreenFile::Read(const std::string& path, std::string&
     return std::nullopt;
   }
   return Parse(text, path, error);
+}
+
+std::shared_ptr<const ScreenFile> ScreenFile::ReadKept(const std::string& path, std::string& error) {
+  // Each file as last read, with the time it was written and its size then.
+  struct Kept {
+    std::filesystem::file_time_type written;
+    uintmax_t size = 0;
+    std::shared_ptr<const ScreenFile> screen;
+  };
+  static std::map<std::string, Kept> kept;
+  std::error_code unseen;
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, unseen);
+  const uintmax_t size = unseen ? 0 : std::filesystem::file_size(path, unseen);
+  if (const auto it = kept.find(path); !unseen && it != kept.end() && it->second.written == written && it->second.size == size) {
+    return it->second.screen;
+  }
+  kept.erase(path);
+  std::optional<ScreenFile> read = Read(path, error);
+  if (!read) return nullptr;
+  auto screen = std::make_shared<const ScreenFile>(std::move(*read));
+  if (!unseen) kept[path] = {written, size, screen};
+  return screen;
 }
 
 std::optional<ScreenFile> ScreenFile::Parse(const std::string& text, const std::string& file, std::string& error) {

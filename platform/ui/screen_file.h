@@ -43,6 +43,7 @@
 // of the node in the file.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,12 @@ class ScreenFile {
   static std::optional<ScreenFile> Read(const std::string& path, std::string& error);
   // The same from a text (file names it in messages).
   static std::optional<ScreenFile> Parse(const std::string& text, const std::string& file, std::string& error);
+  // Read as Read does, once while the file stays as it is: a file of the
+  // same time and size as when it was last read gives what was read then
+  // (a scene made again builds at once; an edit shows on the next read).
+  // Null on a fault. A file the file system does not see (inside a phone's
+  // package) is read each time.
+  static std::shared_ptr<const ScreenFile> ReadKept(const std::string& path, std::string& error);
 
   // Makes the screen's nodes under parent (at the scene's root when none),
   // of its variant (see "only"); false when a field or a connection cannot

@@ -61,10 +61,9 @@ bool CheckLevelValues(const LevelMap& map, std::string& error) {
 std::optional<SceneBuild> PrepareLevelScene(const std::string& mapPath, std::string& error) {
   std::optional<LevelMap> read = ReadLevelMap(mapPath, error);
   if (!read || !CheckLevelValues(*read, error)) return std::nullopt;
-  std::optional<ScreenFile> screen = screens::ReadScreen("level", error);
-  if (!screen) return std::nullopt;
+  std::shared_ptr<const ScreenFile> shown = screens::ReadScreen("level", error);
+  if (!shown) return std::nullopt;
   auto map = std::make_shared<LevelMap>(std::move(*read));
-  auto shown = std::make_shared<const ScreenFile>(std::move(*screen));
   return SceneBuild([map, shown] {
     const uint64_t drawsBefore = Random::draws();
     level::LevelBuild build{*map, level::MakeTemplates(*map)};

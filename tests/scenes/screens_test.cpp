@@ -30,7 +30,7 @@ TEST(ShippedScreens, EachReadsAndMakesItsScreen) {
     SCOPED_TRACE(name);
     ++screens;
     std::string error;
-    const std::optional<ScreenFile> screen = screens::ReadScreen(name, error);
+    const std::shared_ptr<const ScreenFile> screen = screens::ReadScreen(name, error);
     ASSERT_TRUE(screen) << error;
     // Every variant the file has (the shop and each selection), or its one screen.
     std::vector<std::string> variants = screen->variants();

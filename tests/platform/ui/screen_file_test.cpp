@@ -10,6 +10,7 @@
 #include "platform/ui/screen_file.h"
 #include "platform/ui/widgets.h"
 #include "tests/support/headless.h"
+#include "tests/support/temp_dir.h"
 
 namespace gb::testing {
 namespace {
@@ -142,6 +143,29 @@ TEST_F(ScreenFileTest, ABrokenFileIsRefusedWithThePlaceOfItsFault) {
     EXPECT_FALSE(ScreenFile::Parse(c.text, "s.json", error));
     EXPECT_EQ(error.rfind(std::string("s.json: ") + c.problem, 0), 0u) << error;
   }
+}
+
+// A file read again while it is unchanged gives what was read; an edit (a
+// broken one, then its mend) is read anew.
+TEST_F(ScreenFileTest, AnUnchangedFileIsReadOnceAndAnEditedOneAgain) {
+  TempDir dir;
+  const std::string path = dir.File("s.json");
+  std::string error;
+  WriteBytes(path, R"({"nodes": [{"name": "T", "template": true}]})");
+  const std::shared_ptr<const ScreenFile> first = ScreenFile::ReadKept(path, error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_EQ(ScreenFile::ReadKept(path, error), first);
+  WriteBytes(path, R"({"nodes": [{"name": "Two", "template": true}]})");
+  const std::shared_ptr<const ScreenFile> edited = ScreenFile::ReadKept(path, error);
+  ASSERT_TRUE(edited) << error;
+  EXPECT_EQ(edited->templates(), std::vector<std::string>{"Two"});
+  WriteBytes(path, R"({"nodes": [)");
+  EXPECT_FALSE(ScreenFile::ReadKept(path, error));
+  EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
+  WriteBytes(path, R"({"nodes": [{"name": "Three", "template": true}]})");
+  const std::shared_ptr<const ScreenFile> mended = ScreenFile::ReadKept(path, error);
+  ASSERT_TRUE(mended) << error;
+  EXPECT_EQ(mended->templates(), std::vector<std::string>{"Three"});
 }
 
 TEST_F(ScreenFileTest, AFieldOrAConnectionThatCannotBeMadeNamesItsNode) {
