@@ -7,8 +7,37 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define GB_BLEND_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace gb {
+namespace {
+
+#if defined(GB_BLEND_AVX2)
+// Eight pixels at a time where the processor has AVX2, by the same sums as
+// the four at a time below; how many of the row's pixels it did.
+__attribute__((target("avx2"))) int BlendRowEights(uint8_t* row, int width, uint32_t keep, uint32_t add) {
+  const __m256i zero = _mm256_setzero_si256(), keep16 = _mm256_set1_epi16(static_cast<short>(keep));
+  const __m256i one = _mm256_set1_epi16(1), add8 = _mm256_set1_epi32(static_cast<int>(add));
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x * 4));
+    __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), keep16);
+    __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), keep16);
+    lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, one), _mm256_srli_epi16(lo, 8)), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, one), _mm256_srli_epi16(hi, 8)), 8);
+    // Unpacked and packed within each half alike: the pixels keep their order.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x * 4), _mm256_add_epi8(_mm256_packus_epi16(lo, hi), add8));
+  }
+  return x;
+}
+
+const bool kEights = __builtin_cpu_supports("avx2");
+#endif
+
+}  // namespace
 
 void BlendFill(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color color) {
   if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return;
@@ -30,6 +59,9 @@ void BlendFill(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color color) {
   for (int y = top; y < top + height; ++y) {
     auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch + left * 4;
     int x = 0;
+#if defined(GB_BLEND_AVX2)
+    if (kEights) x = BlendRowEights(row, width, keep, add);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time, every channel in 16 bits.
     const __m128i zero = _mm_setzero_si128(), keep16 = _mm_set1_epi16(static_cast<short>(keep)), one = _mm_set1_epi16(1);

@@ -225,8 +225,7 @@ class Checker {
     if (!ComponentTypes::Has(type)) return Fault(where, "no component type is named " + QuotedText(type) + " (types: " + ComponentTypes::Names() + ")");
     if (!c.contains("fields")) return true;
     if (!c["fields"].is_object()) return Fault(where + " (" + type + ")", "\"fields\" must be an object");
-    FieldNames names;
-    ComponentTypes::DescribeType(type, names);
+    const FieldNames& names = FieldsOf(type);
     for (const auto& [field, value] : c["fields"].items()) {
       if (names.Settable(field)) continue;
       if (names.Shown(field)) return Fault(where + " (" + type + ")", QuotedText(field) + " is shown, not set");
@@ -235,7 +234,18 @@ class Checker {
     return true;
   }
 
+  // A type's fields, told once for the file (a screen names a few types many times).
+  const FieldNames& FieldsOf(const std::string& type) {
+    auto it = fields_.find(type);
+    if (it == fields_.end()) {
+      it = fields_.emplace(type, FieldNames{}).first;
+      ComponentTypes::DescribeType(type, it->second);
+    }
+    return it->second;
+  }
+
   std::string file_;
+  std::map<std::string, FieldNames, std::less<>> fields_;
 };
 
 }  // namespace

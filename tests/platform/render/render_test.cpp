@@ -248,6 +248,7 @@ TEST(BlendFill, MakesTheSamePixelsAsSdlsOwnFill) {
   } cases[] = {
       {{0, 0, 0, 140}, {0, 0, 256, 256}},          // the start panel's dimmer
       {{255, 255, 255, 1}, {3, 5, 203, 100}},      // all but clear, and a width not of fours
+      {{40, 80, 160, 200}, {1, 1, 13, 9}},         // eight, four and one pixels a row
       {{255, 128, 7, 254}, {0, 0, 256, 256}},      // all but solid
       {{12, 200, 99, 77}, {-40, 200, 400, 100}},   // out over the edges
       {{90, 90, 90, 0}, {0, 0, 256, 256}},         // clear: nothing changes
