@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,8 +78,11 @@ class Reader {
     SkipSpace();
     if (Take('}')) return true;
     // Gathered first: a member of the library's object holds its key const,
-    // so its list must not grow while it fills.
-    std::vector<std::pair<std::string, Json>> read;
+    // so its list must not grow while it fills. One list a depth, kept from
+    // object to object (an object's members are read before its sibling's).
+    if (gathered_.size() <= static_cast<size_t>(depth)) gathered_.resize(static_cast<size_t>(depth) + 1);
+    std::vector<std::pair<std::string, Json>>& read = gathered_[static_cast<size_t>(depth)];
+    read.clear();
     for (;;) {
       SkipSpace();
       std::string key;
@@ -244,6 +248,7 @@ class Reader {
   std::string_view text_;
   const int deepest_;
   size_t at_ = 0;
+  std::deque<std::vector<std::pair<std::string, Json>>> gathered_;  // grows without moving a list in use
 };
 
 }  // namespace
