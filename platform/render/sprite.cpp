@@ -23,7 +23,7 @@ struct Library {
   bool tried = false;
   bool loaded = false;
   std::deque<SpriteDef> sprites;  // stable addresses
-  std::unordered_map<std::string, const SpriteDef*> byName;
+  std::unordered_map<std::string_view, const SpriteDef*> byName;  // each name the one its sprite keeps
   std::vector<SpriteLibrary::AtlasImage> atlases;
   std::set<std::string> reportedMissing;
 
@@ -131,8 +131,8 @@ bool LoadIndex(Library& lib) {
                              !Number(words[7], def.borderRight) || !Number(words[8], def.borderBottom))) {
       return fault("expected four border widths of " + def.name);
     }
-    lib.sprites.push_back(def);
-    lib.byName[def.name] = &lib.sprites.back();
+    const SpriteDef& kept = lib.sprites.emplace_back(std::move(def));
+    lib.byName[kept.name] = &kept;
   }
   return true;
 }
