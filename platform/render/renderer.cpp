@@ -654,20 +654,23 @@ Color Renderer::PixelAt(int x, int y) {
 
 void Renderer::DrawSprite(const SpriteDef& sprite, Rect destination, float clockwiseDegrees, Color tint, bool flipX,
                           bool flipY) {
-  SDL_Texture* texture = AtlasTexture(sprite.atlas);
   const Rect px = viewport_.ToPixels(destination);
-  if (!texture) {
-    FillRect(destination, {1, 0, 1, tint.a});  // a missing atlas shows, rather than hides
-    return;
-  }
-  SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-  SDL_SetTextureAlphaMod(texture, Byte(tint.a));
   const SDL_Rect src{sprite.x, sprite.y, sprite.w, sprite.h};
   const SDL_FRect dst{px.x, px.y, px.w, px.h};
   const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   // A solid sprite, unturned, covers what is under it: the same pixels
   // without the blending's cost (the maze's floor).
   const bool cover = Byte(tint.a) == 255 && clockwiseDegrees == 0.0f && SpriteLibrary::Opaque(sprite);
+  // Copied by our own loop, a sheet's pixels need no texture of SDL's: a
+  // sheet only ever drawn so is never copied into one.
+  if (clockwiseDegrees == 0.0f && flip == 0 && !stamping_ && !recording_ && CopyOnTarget(sprite, src, dst, tint, !cover)) return;
+  SDL_Texture* texture = AtlasTexture(sprite.atlas);
+  if (!texture) {
+    FillRect(destination, {1, 0, 1, tint.a});  // a missing atlas shows, rather than hides
+    return;
+  }
+  SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+  SDL_SetTextureAlphaMod(texture, Byte(tint.a));
   if (cover) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   if (clockwiseDegrees == 0.0f && flip == 0) {
     if (!DrawStamped(sprite, texture, src, dst, tint) && !CopyOnTarget(sprite, src, dst, tint, !cover)) {
@@ -685,13 +688,29 @@ void Renderer::DrawSprite(const SpriteDef& sprite, Rect destination, float clock
 }
 
 void Renderer::DrawSliced(const SpriteDef& sprite, Rect destination, float borderScale, Color tint) {
-  SDL_Texture* texture = AtlasTexture(sprite.atlas);
-  if (!texture || !sprite.sliced()) {
+  // A sheet that did not load shows as DrawSprite shows it.
+  if (!sprite.sliced() || !SpriteLibrary::Pixels(sprite.atlas)) {
     DrawSprite(sprite, destination, 0.0f, tint);
     return;
   }
-  SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-  SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+  // SDL's texture of the sheet, made only when a piece is SDL's to copy.
+  SDL_Texture* texture = nullptr;
+  bool asked = false;
+  const auto sheet = [&] {
+    if (!asked) {
+      asked = true;
+      texture = AtlasTexture(sprite.atlas);
+      if (texture) {
+        SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+        SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+      }
+    }
+    return texture;
+  };
+  if (recording_ && !sheet()) {
+    DrawSprite(sprite, destination, 0.0f, tint);  // no texture to be had: as a missing sheet shows
+    return;
+  }
   // Borders shrink together when the rect is smaller than both of them.
   float left = sprite.borderLeft * borderScale, right = sprite.borderRight * borderScale;
   float top = sprite.borderTop * borderScale, bottom = sprite.borderBottom * borderScale;
@@ -718,7 +737,13 @@ void Renderer::DrawSliced(const SpriteDef& sprite, Rect destination, float borde
       const Rect px = viewport_.ToPixels({dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]});
       if (px.w <= 0 || px.h <= 0) continue;
       const SDL_FRect dst{px.x, px.y, px.w, px.h};
-      if (!CopyOnTarget(sprite, src, dst, tint, true)) SDL_RenderCopyF(renderer_, texture, &src, &dst);
+      if (!CopyOnTarget(sprite, src, dst, tint, true)) {
+        if (!sheet()) {
+          DrawSprite(sprite, destination, 0.0f, tint);
+          return;
+        }
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+      }
       if (recording_) {
         Record({DrawCall::Kind::kCopy, texture, src, dst, 0, 0, Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)});
       }
