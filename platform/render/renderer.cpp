@@ -247,14 +247,17 @@ void Renderer::Draw() {
 }
 
 void Renderer::RenderFrame() {
+  // What the overlays will need (the captions to render anew) is handed out
+  // first thing: the text helpers work while all before it is drawn, and
+  // while a headless run's first frame makes its picture target.
+  const std::vector<Overlay*> overlays(overlays_);
+  for (Overlay* overlay : overlays) overlay->PrepareOverlay(*this);
   if (!EnsureTarget()) return;
   clips_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   Record({DrawCall::Kind::kClear});
-  const std::vector<Overlay*> overlays(overlays_);
-  for (Overlay* overlay : overlays) overlay->PrepareOverlay(*this);
 
   if (Camera2D* camera = Camera2D::main.get(); camera && camera->isActiveAndEnabled()) {
     camera->outputScale = viewport_.scale;

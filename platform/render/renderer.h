@@ -71,7 +71,8 @@ class WorldDrawable {
 class Overlay {
  public:
   virtual ~Overlay() = default;
-  // Before the world is drawn: work that can go on beside it.
+  // First thing in a frame, before anything is drawn: work that can go on
+  // beside the drawing (a frame that then draws nothing leaves it to the next).
   virtual void PrepareOverlay(class Renderer&) {}
   virtual void DrawOverlay(class Renderer& renderer) = 0;
 };
