@@ -665,8 +665,10 @@ void Renderer::DrawSprite(const SpriteDef& sprite, Rect destination, float clock
   // without the blending's cost (the maze's floor).
   const bool cover = Byte(tint.a) == 255 && clockwiseDegrees == 0.0f && SpriteLibrary::Opaque(sprite);
   // Copied by our own loop, a sheet's pixels need no texture of SDL's: a
-  // sheet only ever drawn so is never copied into one.
-  if (clockwiseDegrees == 0.0f && flip == 0 && !stamping_ && !recording_ && CopyOnTarget(sprite, src, dst, tint, !cover)) return;
+  // sheet only ever drawn so is never copied into one. (Into a picture a
+  // tile comes from its stamp first; a recorded frame names the texture.)
+  const bool ours = clockwiseDegrees == 0.0f && flip == 0;
+  if (ours && !stamping_ && !recording_ && CopyOnTarget(sprite, src, dst, tint, !cover)) return;
   SDL_Texture* texture = AtlasTexture(sprite.atlas);
   if (!texture) {
     FillRect(destination, {1, 0, 1, tint.a});  // a missing atlas shows, rather than hides
@@ -675,8 +677,9 @@ void Renderer::DrawSprite(const SpriteDef& sprite, Rect destination, float clock
   SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
   SDL_SetTextureAlphaMod(texture, Byte(tint.a));
   if (cover) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-  if (clockwiseDegrees == 0.0f && flip == 0) {
-    if (!DrawStamped(sprite, texture, src, dst, tint) && !CopyOnTarget(sprite, src, dst, tint, !cover)) {
+  if (ours) {
+    if (!DrawStamped(sprite, texture, src, dst, tint) &&
+        !((stamping_ || recording_) && CopyOnTarget(sprite, src, dst, tint, !cover))) {
       SDL_RenderCopyF(renderer_, texture, &src, &dst);
     }
   } else {
