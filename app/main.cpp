@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   // Heaps grow 4 MiB at a time, not a few pages: at a start the frame's
   // thread, the store's writer and the text helpers would otherwise each
   // grow theirs step by step, each step a change to the memory map (some
-  // 120 of them before the first frame). Pages are still only taken as touched.
+  // 140 of them before a level's first frame). Pages are still only taken
+  // as touched.
   mallopt(M_TOP_PAD, 4 << 20);
 #endif
   std::vector<std::string> args(argv + 1, argv + argc);
