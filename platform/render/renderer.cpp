@@ -773,60 +773,58 @@ void Renderer::FillRect(Rect destination, Color color) {
   Record({DrawCall::Kind::kFill, nullptr, {}, rect, 0, 0, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)});
 }
 
-bool Renderer::BlendOnTarget(const SDL_FRect& rect, Color color) {
-  // Only a large fill straight onto the headless picture, whose pixels are ours.
-  if (!target_ || !software_ || SDL_GetRenderTarget(renderer_) != nullptr || rect.w * rect.h < 4096) return false;
+bool Renderer::OnTarget(SDL_Point& shift, SDL_Rect& clip) {
+  if (!target_ || !software_ || SDL_GetRenderTarget(renderer_) != nullptr) return false;
   float sx = 1, sy = 1;
   SDL_RenderGetScale(renderer_, &sx, &sy);
   if (sx != 1 || sy != 1) return false;
-  // What the software renderer would cover: each number cut to a whole
-  // pixel, moved by the viewport, inside the clip.
   SDL_Rect view{};
   SDL_RenderGetViewport(renderer_, &view);
-  SDL_Rect area{static_cast<int>(rect.x) + view.x, static_cast<int>(rect.y) + view.y, std::max(static_cast<int>(rect.w), 1),
-                std::max(static_cast<int>(rect.h), 1)};
+  shift = {view.x, view.y};
+  clip = {0, 0, target_->w, target_->h};
   if (SDL_RenderIsClipEnabled(renderer_)) {
-    SDL_Rect clip{};
-    SDL_RenderGetClipRect(renderer_, &clip);
-    clip.x += view.x;
-    clip.y += view.y;
-    SDL_Rect inside{};
-    if (!SDL_IntersectRect(&area, &clip, &inside)) return true;  // nothing of it shows
-    area = inside;
+    SDL_Rect cut{};
+    SDL_RenderGetClipRect(renderer_, &cut);
+    cut.x += view.x;
+    cut.y += view.y;
+    SDL_IntersectRect(&clip, &cut, &clip);
   }
+  return true;
+}
+
+bool Renderer::BlendOnTarget(const SDL_FRect& rect, Color color) {
+  // Only a large fill straight onto the headless picture.
+  SDL_Point shift{};
+  SDL_Rect clip{};
+  if (rect.w * rect.h < 4096 || !OnTarget(shift, clip)) return false;
+  // What the software renderer would cover: each number cut to a whole
+  // pixel, moved by the viewport, inside the clip.
+  const SDL_Rect area{static_cast<int>(rect.x) + shift.x, static_cast<int>(rect.y) + shift.y,
+                      std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
+  SDL_Rect inside{};
+  if (!SDL_IntersectRect(&area, &clip, &inside)) return true;  // nothing of it shows
   // What was asked before lands first.
   if (SDL_RenderFlush(renderer_) != 0) return false;
-  BlendFill(target_, area, {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)});
+  BlendFill(target_, inside, {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)});
   return true;
 }
 
 bool Renderer::CopyOnTarget(const SpriteDef& sprite, const SDL_Rect& src, const SDL_FRect& dst, Color tint, bool blend) {
-  // Only a scaled copy straight onto the headless picture, whose pixels are
-  // ours, from a sheet drawn without filtering.
-  if (!target_ || !software_ || SDL_GetRenderTarget(renderer_) != nullptr) return false;
+  // Only a scaled copy straight onto the headless picture, from a sheet
+  // drawn without filtering.
   const auto& atlases = SpriteLibrary::atlases();
   if (sprite.atlas < 0 || sprite.atlas >= static_cast<int>(atlases.size()) || atlases[static_cast<size_t>(sprite.atlas)].smooth) {
     return false;
   }
-  float sx = 1, sy = 1;
-  SDL_RenderGetScale(renderer_, &sx, &sy);
-  if (sx != 1 || sy != 1) return false;
+  SDL_Point shift{};
+  SDL_Rect clip{};
+  if (!OnTarget(shift, clip)) return false;
   // Where the software renderer puts it: each number cut to a whole pixel,
   // moved by the viewport; only a copy that lies whole inside the clip.
-  SDL_Rect view{};
-  SDL_RenderGetViewport(renderer_, &view);
-  const SDL_Rect at{static_cast<int>(view.x + dst.x), static_cast<int>(view.y + dst.y), static_cast<int>(dst.w),
-                    static_cast<int>(dst.h)};
-  SDL_Rect bounds{0, 0, target_->w, target_->h};
-  if (SDL_RenderIsClipEnabled(renderer_)) {
-    SDL_Rect clip{};
-    SDL_RenderGetClipRect(renderer_, &clip);
-    clip.x += view.x;
-    clip.y += view.y;
-    SDL_IntersectRect(&bounds, &clip, &bounds);
-  }
+  const SDL_Rect at{static_cast<int>(static_cast<float>(shift.x) + dst.x), static_cast<int>(static_cast<float>(shift.y) + dst.y),
+                    static_cast<int>(dst.w), static_cast<int>(dst.h)};
   SDL_Rect inside{};
-  if (at.w <= 0 || at.h <= 0 || !SDL_IntersectRect(&bounds, &at, &inside) || inside.w != at.w || inside.h != at.h) return false;
+  if (at.w <= 0 || at.h <= 0 || !SDL_IntersectRect(&clip, &at, &inside) || inside.w != at.w || inside.h != at.h) return false;
   SDL_Surface* pixels = SpriteLibrary::Pixels(sprite.atlas);
   if (!pixels) return false;
   // What was asked before lands first.

@@ -243,6 +243,10 @@ class Renderer : public EngineService {
   // While a part-screen picture is drawn, its view is moved by where it lies
   // in the output, so that what is drawn in output pixels lands in it.
   void SetPictureView();
+  // For a draw straight onto the headless picture, whose pixels are ours, at
+  // scale 1: how far the viewport moves it and where the clip lets it write,
+  // in the picture's pixels. False when SDL must draw it.
+  bool OnTarget(SDL_Point& shift, SDL_Rect& clip);
   // A large translucent fill onto the headless picture, blended there by our
   // own loop (see BlendFill); false when SDL must draw it.
   bool BlendOnTarget(const SDL_FRect& rect, Color color);

@@ -208,13 +208,7 @@ int TextHelpers::Count() {
 }
 
 void TextJob::Await() {
-  int waiting = kWaiting;
-  if (state_.compare_exchange_strong(waiting, kTaken)) {
-    Run(Fonts::Main());
-    state_ = kDone;
-    state_.notify_all();
-    return;
-  }
+  if (TryRun(Fonts::Main())) return;
   for (int now = state_.load(); now != kDone; now = state_.load()) state_.wait(now);
 }
 

@@ -2,6 +2,7 @@
 // three languages, labels that do not re-render, and repeatable screenshots.
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <thread>
@@ -27,6 +28,17 @@ Color AtlasPixel(const Sprite& sprite, int x, int y) {
   const auto* row = static_cast<const uint8_t*>(surface->pixels) + (def.y + y) * surface->pitch;
   const uint8_t* p = row + (def.x + x) * 4;
   return Color::FromBytes(p[0], p[1], p[2], p[3]);
+}
+
+// How many pixels of two surfaces of one size and format differ.
+int Differing(const SDL_Surface* a, const SDL_Surface* b) {
+  int differ = 0;
+  for (int y = 0; y < a->h; ++y) {
+    const auto* p = static_cast<const uint8_t*>(a->pixels) + static_cast<ptrdiff_t>(y) * a->pitch;
+    const auto* q = static_cast<const uint8_t*>(b->pixels) + static_cast<ptrdiff_t>(y) * b->pitch;
+    for (int x = 0; x < a->w * 4; x += 4) differ += std::memcmp(p + x, q + x, 4) != 0;
+  }
+  return differ;
 }
 
 bool Near(Color a, Color b) {
@@ -270,9 +282,7 @@ TEST(BlendFill, MakesTheSamePixelsAsSdlsOwnFill) {
     SDL_SetRenderDrawColor(sdl, c.color.r, c.color.g, c.color.b, c.color.a);
     SDL_RenderFillRect(sdl, &c.rect);
     SDL_RenderFlush(sdl);
-    int differ = 0;
-    for (int i = 0; i < 256 * 256; ++i) differ += a[i] != b[i];
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(Differing(ours, theirs), 0);
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(ours);
     SDL_FreeSurface(theirs);
@@ -324,9 +334,7 @@ TEST(BlendCopyScaled, MakesTheSamePixelsAsSdlsOwnCopy) {
     // Each of the place's numbers cut to a whole pixel, as the renderer does.
     const SDL_Rect to{static_cast<int>(c.to.x), static_cast<int>(c.to.y), static_cast<int>(c.to.w), static_cast<int>(c.to.h)};
     ASSERT_TRUE(BlendCopyScaled(ours, to, source, c.from, c.mod, c.blend));
-    int differ = 0;
-    for (int i = 0; i < 256 * 256; ++i) differ += a[i] != b[i];
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(Differing(ours, theirs), 0);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(source);
